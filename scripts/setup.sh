@@ -1,0 +1,27 @@
+#!/usr/bin/env bash
+# Installs the Debian packages that building, running and testing Pictaria need.
+# Only what is missing is installed, so a second run costs a few dpkg queries.
+set -euo pipefail
+
+packages=(
+  g++ cmake ninja-build make pkgconf
+  qt6-base-dev            # Qt 6 Widgets and Qt Test
+  libjpeg62-turbo-dev     # libjpeg API of libjpeg-turbo
+  fonts-liberation2       # Liberation Sans, metric-compatible with Arial
+  fonts-wine              # a stand-in for MS Sans Serif with the same 13-pixel cell
+  fonts-dejavu-core       # fallback sans face
+  xvfb xauth              # a virtual X server for real-window runs
+)
+
+missing=()
+for p in "${packages[@]}"; do
+  dpkg-query -W -f='${Status}' "$p" 2>/dev/null | grep -q '^install ok installed$' || missing+=("$p")
+done
+[ ${#missing[@]} -eq 0 ] && exit 0
+
+echo "Installing: ${missing[*]}"
+sudo=()
+[ "$(id -u)" -eq 0 ] || sudo=(sudo)
+export DEBIAN_FRONTEND=noninteractive
+"${sudo[@]}" apt-get update -qq
+"${sudo[@]}" apt-get install -y -qq --no-install-recommends "${missing[@]}" >/dev/null

@@ -1,0 +1,14 @@
+// view/Draw.h: composing the board picture, the score texts and the board's text view.
+#pragma once
+
+class GameWindow;
+
+void DrawBoard();
+void AppendKeyLegend();
+
+// Brings ShowNumbers, the check box and the menu item's check mark into line and redraws.
+void SetShowNumbers(GameWindow& form, bool on);
+
+// The click handlers of chkShowNumbers and ShowTileNumbers1, which the window forwards here.
+void chkShowNumbersClick(GameWindow& form);
+void ShowTileNumbers1Click(GameWindow& form);
