@@ -1,7 +1,7 @@
-// pictures/Pictures.h: choosing the picture of a new game and cutting it into the nine tiles.
+// pictures/Pictures.h: choosing the picture of a new game.
 #pragma once
 
 #include <string>
 
-void LoadPuzzlePicture(const std::string& path);
+// Leaves the nine tiles of the chosen picture in GameState.TileBitmaps.
 void SelectPuzzlePicture(const std::string& path);

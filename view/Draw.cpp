@@ -1,0 +1,132 @@
+// view/Draw.cpp: composing the board picture, the score texts and the board's text view.
+#include "view/Draw.h"
+
+#include "engine/Board.h"
+#include "engine/GameWindow.h"
+#include "engine/Turn.h"
+
+namespace {
+
+// Offset of a tile-number overlay from its cell's top-left corner.
+constexpr std::int32_t OverlayInset = 2;
+
+// The brush of the board's canvas is never changed, so the empty cell is white.
+constexpr Colour EmptyCellBrush = clWhite;
+
+char Digit(std::uint8_t label)
+{
+    return char('0' + label);
+}
+
+void WriteScoreLabels()
+{
+    MainWindow->SetLabelText(GameWindow::lblGameTimer, ElapsedTimeText());
+    MainWindow->SetLabelText(GameWindow::lblMoves, "Moves: " + std::to_string(GameState.MoveCount));
+}
+
+// The finished picture: all nine tiles at home, no overlays, whatever the board holds.
+void DrawSolvedBoard()
+{
+    std::string text;
+    for (std::int32_t r = 0; r < GridRows; ++r) {
+        std::string line;
+        for (std::int32_t c = 0; c < GridColumns; ++c) {
+            const auto cell = std::size_t(CellIndex(c, r));
+            line += ' ';
+            line += Digit(GameState.TileLabels[cell]);
+            Draw(GameState.GridBitmap, CellLeft(c), CellTop(r), GameState.TileBitmaps[cell]);
+        }
+        text += line + "\n";
+    }
+    MainWindow->SetLabelText(GameWindow::Label1, text + "\n");
+    MainWindow->SetBoardPicture(GameState.GridBitmap);
+    AppendKeyLegend();
+    WriteScoreLabels();
+}
+
+void DrawPlayingBoard()
+{
+    std::string text;
+    for (std::int32_t r = 0; r < GridRows; ++r) {
+        std::string line;
+        for (std::int32_t c = 0; c < GridColumns; ++c) {
+            const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
+            line += ' ';
+            if (piece == BlankCell) {
+                FillRect(GameState.GridBitmap, CellLeft(c), CellTop(r), CellLeft(c) + TileWidth, CellTop(r) + TileHeight,
+                         EmptyCellBrush);
+                line += '_';
+            } else {
+                Draw(GameState.GridBitmap, CellLeft(c), CellTop(r), GameState.TileBitmaps[std::size_t(piece)]);
+                line += Digit(GameState.TileLabels[std::size_t(piece)]);
+            }
+        }
+        text += line + "\n";
+    }
+    MainWindow->SetLabelText(GameWindow::Label1, text + "\n");
+
+    if (GameState.ShowNumbers)
+        for (std::int32_t r = 0; r < GridRows; ++r)
+            for (std::int32_t c = 0; c < GridColumns; ++c) {
+                const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
+                if (piece != BlankCell)
+                    Draw(GameState.GridBitmap, CellLeft(c) + OverlayInset, CellTop(r) + OverlayInset,
+                         GameState.NumberBitmaps[std::size_t(piece)]);
+            }
+
+    MainWindow->SetBoardPicture(GameState.GridBitmap);
+    WriteScoreLabels();
+    AppendKeyLegend();
+}
+
+} // namespace
+
+void DrawBoard()
+{
+    if (GameState.Solved)
+        DrawSolvedBoard();
+    else
+        DrawPlayingBoard();
+}
+
+void AppendKeyLegend()
+{
+    const std::string legend = GameState.Solved
+        ? "You solved the puzzle in " + std::to_string(GameState.MoveCount) + " moves!\n\n" +
+              "N = New Game\n" + "x = Exit Program"
+        : std::string("W = Slide tile up\n") + "A = Slide tile left\n" + "S = Slide tile down\n" +
+              "D = Slide tile right\n" + "x = Exit Program\n";
+    MainWindow->SetLabelText(GameWindow::Label1, MainWindow->LabelText(GameWindow::Label1) + legend);
+}
+
+void SetShowNumbers(GameWindow& form, bool on)
+{
+    // Stored first: ticking the check box below re-enters chkShowNumbersClick, which must
+    // then find nothing left to do.
+    GameState.ShowNumbers = on;
+    bool changed = false;
+    if (form.Checked(GameWindow::ShowTileNumbers1) != on) {
+        form.SetChecked(GameWindow::ShowTileNumbers1, on);
+        changed = true;
+    }
+    if (form.Checked(GameWindow::chkShowNumbers) != on) {
+        form.SetChecked(GameWindow::chkShowNumbers, on);
+        changed = true;
+    }
+    if (changed)
+        ProcessTurn();
+}
+
+void chkShowNumbersClick(GameWindow& form)
+{
+    const bool ticked = form.Checked(GameWindow::chkShowNumbers);
+    if (ticked != GameState.ShowNumbers)
+        SetShowNumbers(form, ticked);
+}
+
+void ShowTileNumbers1Click(GameWindow& form)
+{
+    const bool marked = form.Checked(GameWindow::ShowTileNumbers1);
+    if (marked == GameState.ShowNumbers)
+        SetShowNumbers(form, !marked);
+}
