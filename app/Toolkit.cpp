@@ -1,0 +1,452 @@
+// app/Toolkit.cpp: the window toolkit's controls, forms, timers and application object over Qt.
+#include "app/Toolkit.h"
+
+#include <QAction>
+#include <QCloseEvent>
+#include <QFile>
+#include <QFontDatabase>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QProxyStyle>
+#include <QScreen>
+#include <QShowEvent>
+#include <QStyleFactory>
+
+#include <algorithm>
+#include <cmath>
+
+TApplication* Application = nullptr;
+
+std::string ExceptionDisplayText(const std::string& message)
+{
+    // Compared as a byte, so a message ending in a character above 127 gets its full stop too.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+void ShowException(const std::exception& error)
+{
+    if (Application) {
+        Application->ShowException(error);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(ExceptionDisplayText(error.what())),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+QFont MakeFont(const QString& face, int height, bool bold, bool underline)
+{
+    // Only negative heights are used: the em height in pixels, which is Qt's pixel size.
+    QFont font(face);
+    font.setPixelSize(std::abs(height));
+    font.setBold(bold);
+    font.setUnderline(underline);
+    // The classic faces were drawn without smoothing, and their metrics assume it.
+    font.setStyleStrategy(QFont::NoAntialias);
+    return font;
+}
+
+namespace {
+
+// Disabling the main window stops its input but must not change how it looks: the program only
+// ever disables the window as a whole, for the moments between a win and its message.
+class ClassicStyle : public QProxyStyle {
+public:
+    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QPalette ClassicPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, cl::Silver);
+    palette.setColor(QPalette::Button, cl::BtnFace);
+    palette.setColor(QPalette::Light, cl::BtnHighlight);
+    palette.setColor(QPalette::Midlight, QColor(223, 223, 223));
+    palette.setColor(QPalette::Dark, cl::BtnShadow);
+    palette.setColor(QPalette::Mid, QColor(160, 160, 164));
+    palette.setColor(QPalette::Shadow, cl::Black);
+    palette.setColor(QPalette::Base, cl::White);
+    palette.setColor(QPalette::AlternateBase, cl::White);
+    palette.setColor(QPalette::WindowText, cl::WindowText);
+    palette.setColor(QPalette::Text, cl::WindowText);
+    palette.setColor(QPalette::ButtonText, cl::WindowText);
+    palette.setColor(QPalette::BrightText, cl::White);
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(QPalette::HighlightedText, cl::White);
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    palette.setColor(QPalette::ToolTipText, cl::Black);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    return palette;
+}
+
+void InstallFonts()
+{
+    // The stand-in for MS Sans Serif lives in a folder that fontconfig does not index.
+    if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+#ifdef MS_SANS_SERIF_FONT_FILE
+        QFontDatabase::addApplicationFont(QStringLiteral(MS_SANS_SERIF_FONT_FILE));
+#endif
+    }
+    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+}
+
+} // namespace
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+{
+    Application = this;
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    setStyle(new ClassicStyle);
+    setPalette(ClassicPalette());
+    InstallFonts();
+    setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+    if (QFile::exists(QStringLiteral(":/MAINICON")))
+        setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+}
+
+void TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    exec();
+}
+
+void TApplication::Terminate()
+{
+    quit();
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    QMessageBox box(QMessageBox::Critical, Title, QString::fromStdString(ExceptionDisplayText(error.what())),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The handlers are guarded where they are connected; this catches what escapes any other
+    // event, so that one failure ends only its own event.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return false;
+    }
+}
+
+TTimer::TTimer(QObject* owner) : QObject(owner), timer_(new QTimer(this))
+{
+    timer_->setTimerType(Qt::PreciseTimer);
+    connect(timer_, &QTimer::timeout, this, [this] {
+        if (OnTimer)
+            Guard(OnTimer);
+    });
+    Update();
+}
+
+void TTimer::SetEnabled(bool on)
+{
+    if (on == enabled_)
+        return;
+    enabled_ = on;
+    Update();
+}
+
+void TTimer::SetInterval(int milliseconds)
+{
+    if (milliseconds == interval_)
+        return;
+    interval_ = milliseconds;
+    Update();
+}
+
+void TTimer::Update()
+{
+    if (enabled_ && interval_ > 0)
+        timer_->start(interval_);
+    else
+        timer_->stop();
+}
+
+TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent)
+{
+    // toggled, unlike clicked, also follows a state set from code.
+    connect(this, &QCheckBox::toggled, this, [this] {
+        if (OnClick)
+            Guard(OnClick);
+    });
+}
+
+void TCheckBox::keyPressEvent(QKeyEvent* event)
+{
+    int key = event->key();
+    if (OnKeyDown)
+        Guard([&] { OnKeyDown(key, event->modifiers()); });
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    QCheckBox::keyPressEvent(event);
+}
+
+TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+    setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    setText(caption);
+}
+
+void TLabel::SetCaption(const QString& caption)
+{
+    setText(caption);
+    if (!AutoSize)
+        return;
+    if (wordWrap())
+        resize(width(), heightForWidth(width()));
+    else
+        adjustSize();
+}
+
+void TLabel::SetFontColour(const QColor& colour)
+{
+    QPalette own = palette();
+    own.setColor(QPalette::WindowText, colour);
+    own.setColor(QPalette::Disabled, QPalette::WindowText, colour);
+    setPalette(own);
+}
+
+TPanel::TPanel(QWidget* parent, const QColor& colour, TBevelCut bevelOuter, const QString& caption)
+    : QWidget(parent), Caption(caption), BevelOuter(bevelOuter)
+{
+    QPalette own = palette();
+    own.setColor(QPalette::Window, colour);
+    own.setColor(QPalette::Disabled, QPalette::Window, colour);
+    setPalette(own);
+}
+
+void TPanel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    painter.fillRect(rect(), palette().color(QPalette::Window));
+    if (BevelOuter == bvRaised) {
+        const int right = width() - 1;
+        const int bottom = height() - 1;
+        painter.setPen(cl::BtnHighlight);
+        painter.drawLine(0, bottom - 1, 0, 0);
+        painter.drawLine(0, 0, right - 1, 0);
+        painter.setPen(cl::BtnShadow);
+        painter.drawLine(right, 0, right, bottom);
+        painter.drawLine(0, bottom, right, bottom);
+    }
+    if (!Caption.isEmpty()) {
+        painter.setPen(palette().color(QPalette::WindowText));
+        painter.drawText(rect(), Qt::AlignCenter, Caption);
+    }
+}
+
+TBevel::TBevel(QWidget* parent, TBevelShape shape) : QWidget(parent), Shape(shape)
+{
+    setAttribute(Qt::WA_TransparentForMouseEvents);
+}
+
+void TBevel::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    switch (Shape) {
+    case bsFrame:
+        // A highlight rectangle one pixel down and right, then the shadow rectangle over it.
+        painter.setPen(cl::BtnHighlight);
+        painter.drawRect(1, 1, w - 2, h - 2);
+        painter.setPen(cl::BtnShadow);
+        painter.drawRect(0, 0, w - 2, h - 2);
+        break;
+    case bsBottomLine:
+        painter.setPen(cl::BtnShadow);
+        painter.drawLine(0, h - 2, w - 1, h - 2);
+        painter.setPen(cl::BtnHighlight);
+        painter.drawLine(0, h - 1, w - 1, h - 1);
+        break;
+    }
+}
+
+TImage::TImage(QWidget* parent) : QWidget(parent) {}
+
+void TImage::SetPicture(const QImage& picture)
+{
+    picture_ = picture;
+    update();
+}
+
+void TImage::paintEvent(QPaintEvent*)
+{
+    // Painted by hand: a disabled QLabel would grey its pixmap, and the solved picture must not.
+    QPainter painter(this);
+    painter.drawImage(0, 0, picture_);
+}
+
+void TImage::mousePressEvent(QMouseEvent* event)
+{
+    MouseDown(event);
+}
+
+void TImage::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    MouseDown(event);
+}
+
+void TImage::MouseDown(QMouseEvent* event)
+{
+    event->accept();
+    const QPointF at = event->position();
+    const QPoint pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    if (OnMouseDown)
+        Guard([&] { OnMouseDown(event->button(), pixel); });
+}
+
+TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QGroupBox(caption, parent) {}
+
+TListBox::TListBox(QWidget* parent) : QListWidget(parent)
+{
+    setUniformItemSizes(true);
+}
+
+TMenuItem::TMenuItem(TMainMenu* menuBar, const QString& caption) : QObject(menuBar)
+{
+    menu_ = menuBar->addMenu(caption);
+    action_ = menu_->menuAction();
+}
+
+TMenuItem::TMenuItem(TMenuItem* heading, const QString& caption) : QObject(heading)
+{
+    if (caption == QStringLiteral("-")) {
+        action_ = heading->menu_->addSeparator();
+        return;
+    }
+    action_ = heading->menu_->addAction(caption);
+    // Every command can carry a check mark; checkable actions get Qt to draw it.
+    action_->setCheckable(true);
+    connect(action_, &QAction::triggered, this, [this] { Click(); });
+}
+
+QString TMenuItem::Caption() const
+{
+    return action_->isSeparator() ? QStringLiteral("-") : action_->text();
+}
+
+void TMenuItem::SetChecked(bool on)
+{
+    checked_ = on;
+    action_->setChecked(on);
+}
+
+void TMenuItem::Click()
+{
+    // Qt has toggled the mark already; only SetChecked may change it.
+    action_->setChecked(checked_);
+    if (OnClick)
+        Guard(OnClick);
+}
+
+TMainMenu::TMainMenu(QWidget* form) : QMenuBar(form)
+{
+    setNativeMenuBar(false);
+}
+
+TOpenPictureDialog::TOpenPictureDialog(QObject* owner) : QObject(owner) {}
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this))
+{
+    setCentralWidget(client_);
+}
+
+void TForm::SetOuterSize(int width, int height)
+{
+    outerWidth_ = width;
+    outerHeight_ = height;
+}
+
+void TForm::AfterConstruction()
+{
+    if (OnCreate)
+        Guard(OnCreate);
+}
+
+bool TForm::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && OnActivate)
+        Guard(OnActivate);
+    return handled;
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A spontaneous show is the window system restoring the window, not the form being shown.
+    if (event->spontaneous())
+        return;
+    if (OnShow)
+        Guard(OnShow);
+    if (placed_)
+        return;
+    placed_ = true;
+    if (Position == poScreenCenter && screen()) {
+        const QRect area = screen()->geometry();
+        const int width = outerWidth_ > 0 ? outerWidth_ : frameGeometry().width();
+        const int height = outerHeight_ > 0 ? outerHeight_ : frameGeometry().height();
+        move(area.x() + std::max(0, (area.width() - width) / 2), area.y() + std::max(0, (area.height() - height) / 2));
+    }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // Without key preview the form's own key event is for keys that no control has taken.
+    int key = event->key();
+    if (OnKeyDown && (!focusWidget() || focusWidget() == this))
+        Guard([&] { OnKeyDown(key, event->modifiers()); });
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (OnClose)
+        Guard(OnClose);
+    QMainWindow::closeEvent(event);
+    // Closing the main form ends the application, whatever other windows are open.
+    if (event->isAccepted() && Application && Application->MainForm() == this)
+        Application->Terminate();
+}
