@@ -1,0 +1,297 @@
+// Main/Main.cpp: the main window's layout, its handlers and the window operations the game uses.
+#include "Main/Main.h"
+
+#include "engine/Bitmap.h"
+#include "engine/Setup.h"
+#include "engine/Turn.h"
+#include "engine/Board.h"
+#include "view/Draw.h"
+
+#include <QMessageBox>
+
+#include <cstdlib>
+#include <stdexcept>
+
+TfrmMain* frmMain = nullptr;
+
+namespace {
+
+template <class Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
+}
+
+TMenuItem* Named(TMenuItem* item, const char* name)
+{
+    item->setObjectName(QString::fromLatin1(name));
+    return item;
+}
+
+} // namespace
+
+TfrmMain::TfrmMain()
+{
+    CreateComponents();
+    ConnectEvents();
+
+    FirstShow = true;
+    MainWindow = this;
+    // The whole window is 528 x 383; below the menu bar that leaves a 520 x 336 client area.
+    SetOuterSize(528, 383);
+    ClientArea()->setFixedSize(ClientWidth, ClientHeight);
+    setFixedSize(ClientWidth, ClientHeight + MainMenu1->heightForWidth(ClientWidth));
+}
+
+void TfrmMain::CreateComponents()
+{
+    setObjectName(QStringLiteral("frmMain"));
+    setWindowTitle(QStringLiteral("Pictaria - Quillmoor Studios"));
+    setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+    Position = poScreenCenter;
+    QPalette silver = palette();
+    silver.setColor(QPalette::Window, cl::Silver);
+    silver.setColor(QPalette::Disabled, QPalette::Window, cl::Silver);
+    setPalette(silver);
+    const QFont windowFont = MakeFont(QStringLiteral("MS Sans Serif"), -11);
+    setFont(windowFont);
+    QWidget* client = ClientArea();
+
+    lblCopyright = Place(new TLabel(client, QStringLiteral("Copyright \u00A9 2003 Quillmoor Studios. All rights reserved.")),
+                         "lblCopyright", 200, 296, 292, 14);
+    lblCopyright->setFont(MakeFont(QStringLiteral("Arial"), -11));
+    lblCopyright->setWordWrap(true);
+
+    pnlVictoryMessage = Place(new TPanel(client, cl::Silver, TPanel::bvNone), "pnlVictoryMessage", 64, 8, 385, 41);
+    pnlVictoryMessage->hide();
+    const QFont bannerFont = MakeFont(QStringLiteral("MS Sans Serif"), -16, true);
+    const QString bannerText = QStringLiteral("Select New Game from the menu to play again.");
+    lblVictoryMessage = Place(new TLabel(pnlVictoryMessage, bannerText), "lblVictoryMessage", 0, 0, 377, 25);
+    lblVictoryMessage->AutoSize = false;
+    lblVictoryMessage->setWordWrap(true);
+    lblVictoryMessage->setFont(bannerFont);
+    lblVictoryMessage->SetFontColour(cl::Black);
+    // Drawn one pixel up and left over lblVictoryMessage: white lettering with a black edge.
+    Label3 = Place(new TLabel(pnlVictoryMessage, bannerText), "Label3", -1, -1, 386, 26);
+    Label3->AutoSize = false;
+    Label3->setWordWrap(true);
+    Label3->setFont(bannerFont);
+    Label3->SetFontColour(cl::White);
+
+    Panel1 = Place(new TPanel(client, cl::Silver, TPanel::bvNone), "Panel1", 176, 32, 337, 257);
+    Bevel1 = Place(new TBevel(Panel1, TBevel::bsFrame), "Bevel1", 6, 7, 325, 244);
+    imgGameGrid = Place(new TImage(Panel1), "imgGameGrid", 8, 9, 321, 240);
+
+    GroupBox1 = Place(new TGroupBox(client, QStringLiteral("Score ")), "GroupBox1", 8, 32, 161, 89);
+    lblGameTimer = Place(new TLabel(GroupBox1, QStringLiteral("Elapsed Time: 0 seconds")), "lblGameTimer", 10, 20, 119, 13);
+    lblMoves = Place(new TLabel(GroupBox1, QStringLiteral("Moves: 0")), "lblMoves", 10, 36, 44, 13);
+    chkShowNumbers = Place(new TCheckBox(GroupBox1, QStringLiteral("Show &Tile Numbers")), "chkShowNumbers", 8, 64, 113, 17);
+
+    GroupBox2 = Place(new TGroupBox(client, QStringLiteral("Game Credits")), "GroupBox2", 8, 128, 161, 185);
+    Label5 = Place(new TLabel(GroupBox2, QStringLiteral("Photographs:")), "Label5", 16, 96, 63, 13);
+    Label5->setFont(windowFont);
+    Label6 = Place(new TLabel(GroupBox2, QStringLiteral("Elin Marsh")), "Label6", 32, 112, 68, 13);
+    Label7 = Place(new TLabel(GroupBox2, QStringLiteral("Programming:")), "Label7", 16, 136, 64, 13);
+    Label8 = Place(new TLabel(GroupBox2, QStringLiteral("Owen Hale")), "Label8", 32, 152, 64, 13);
+    lblQuillmoorURL = Place(new TLabel(GroupBox2, QStringLiteral("www.quillmoorstudios.com")), "lblQuillmoorURL", 8, 64, 141, 13);
+    lblQuillmoorURL->setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11, false, true));
+    lblQuillmoorURL->SetFontColour(cl::Blue);
+    lblQuillmoorURL->setCursor(Qt::PointingHandCursor);
+    Bevel2 = Place(new TBevel(GroupBox2, TBevel::bsBottomLine), "Bevel2", 16, 72, 129, 18);
+    Image1 = Place(new TImage(GroupBox2), "Image1", 8, 16, 153, 49);
+    const QImage logo(QStringLiteral(":/logo.bmp"));
+    if (logo.isNull())
+        throw std::runtime_error("The main window's logo cannot be read");
+    Image1->SetPicture(logo);
+
+    Panel2 = Place(new TPanel(client, cl::BtnFace, TPanel::bvRaised, QStringLiteral("Panel2")), "Panel2", 520, 232, 129, 73);
+    Panel2->hide();
+    Label1 = Place(new TLabel(Panel2, QStringLiteral("Label1")), "Label1", 25, 36, 32, 13);
+    Label1->hide();
+    Label2 = Place(new TLabel(Panel2, QStringLiteral("Label2")), "Label2", 25, 12, 32, 13);
+    Label2->hide();
+    lstPics = Place(new TListBox(Panel2), "lstPics", 72, 8, 89, 105);
+    lstPics->hide();
+
+    MainMenu1 = new TMainMenu(this);
+    MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    setMenuBar(MainMenu1);
+    File1 = Named(new TMenuItem(MainMenu1, QStringLiteral("&Game")), "File1");
+    NewGame2 = Named(new TMenuItem(File1, QStringLiteral("&New Game")), "NewGame2");
+    LoadPicture1 = Named(new TMenuItem(File1, QStringLiteral("&Load Picture...")), "LoadPicture1");
+    N1 = Named(new TMenuItem(File1, QStringLiteral("-")), "N1");
+    Exit1 = Named(new TMenuItem(File1, QStringLiteral("E&xit")), "Exit1");
+    Help1 = Named(new TMenuItem(MainMenu1, QStringLiteral("&Help")), "Help1");
+    Instructions1 = Named(new TMenuItem(Help1, QStringLiteral("View &Instructions")), "Instructions1");
+    ViewReadMetxt1 = Named(new TMenuItem(Help1, QStringLiteral("View &ReadMe.txt")), "ViewReadMetxt1");
+    N2 = Named(new TMenuItem(Help1, QStringLiteral("-")), "N2");
+    ShowTileNumbers1 = Named(new TMenuItem(Help1, QStringLiteral("Show &Tile Numbers")), "ShowTileNumbers1");
+
+    tGameTimer = new TTimer(this);
+    tGameTimer->setObjectName(QStringLiteral("tGameTimer"));
+
+    dlgOpenPicture = new TOpenPictureDialog(this);
+    dlgOpenPicture->setObjectName(QStringLiteral("dlgOpenPicture"));
+    dlgOpenPicture->Filter = QStringLiteral(
+        "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+        "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    dlgOpenPicture->InitialDir = QStringLiteral("Images");
+    dlgOpenPicture->Options = TOpenPictureDialog::ofReadOnly | TOpenPictureDialog::ofHideReadOnly |
+                              TOpenPictureDialog::ofNoChangeDir | TOpenPictureDialog::ofPathMustExist |
+                              TOpenPictureDialog::ofFileMustExist | TOpenPictureDialog::ofEnableSizing;
+
+    tVictoryTimer = new TTimer(this);
+    tVictoryTimer->setObjectName(QStringLiteral("tVictoryTimer"));
+    tVictoryTimer->SetInterval(750);
+    tVictoryTimer->SetEnabled(false);
+}
+
+void TfrmMain::ConnectEvents()
+{
+    OnCreate = [this] { FormCreate(); };
+    OnShow = [this] { FormShow(); };
+    OnActivate = [this] { FormActivate(); };
+    OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+    imgGameGrid->OnMouseDown = [this](Qt::MouseButton button, QPoint at) { imgGameGridMouseDown(button, at); };
+    chkShowNumbers->OnClick = [this] { chkShowNumbersClick(); };
+    chkShowNumbers->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+    NewGame2->OnClick = [this] { NewGame2Click(); };
+    Exit1->OnClick = [this] { Exit1Click(); };
+    ShowTileNumbers1->OnClick = [this] { ShowTileNumbers1Click(); };
+    tGameTimer->OnTimer = [this] { tGameTimerTimer(); };
+    tVictoryTimer->OnTimer = [this] { tVictoryTimerTimer(); };
+}
+
+void TfrmMain::FormCreate()
+{
+    InitializeGame();
+}
+
+void TfrmMain::FormShow()
+{
+    if (!FirstShow)
+        return;
+    FirstShow = false;
+}
+
+void TfrmMain::FormActivate()
+{
+    ProcessTurn();
+}
+
+void TfrmMain::FormKeyDown(int&, Qt::KeyboardModifiers)
+{
+    // No key plays: the key is left to the control's and the menus' own handling.
+}
+
+void TfrmMain::imgGameGridMouseDown(Qt::MouseButton button, QPoint at)
+{
+    if (button != Qt::LeftButton)
+        return;   // right and middle presses do nothing, not even a redraw
+    RecordClick(at.x(), at.y());
+    ProcessTurn();
+}
+
+void TfrmMain::chkShowNumbersClick()
+{
+    ::chkShowNumbersClick(*this);
+}
+
+void TfrmMain::NewGame2Click()
+{
+    StartNewGame("");
+}
+
+void TfrmMain::Exit1Click()
+{
+    std::exit(1);
+}
+
+void TfrmMain::ShowTileNumbers1Click()
+{
+    ::ShowTileNumbers1Click(*this);
+}
+
+void TfrmMain::tGameTimerTimer()
+{
+    GameClockTick();
+}
+
+void TfrmMain::tVictoryTimerTimer()
+{
+    ShowVictoryMessage();
+}
+
+void TfrmMain::SetTimerEnabled(Timer timer, bool on)
+{
+    (timer == GameWindow::tGameTimer ? tGameTimer : tVictoryTimer)->SetEnabled(on);
+}
+
+void TfrmMain::SetFormEnabled(bool enabled)
+{
+    setEnabled(enabled);
+}
+
+void TfrmMain::SetVictoryMessageVisible(bool visible)
+{
+    pnlVictoryMessage->setVisible(visible);
+}
+
+TLabel* TfrmMain::LabelOf(Label label) const
+{
+    switch (label) {
+    case GameWindow::Label1:
+        return Label1;
+    case GameWindow::lblGameTimer:
+        return lblGameTimer;
+    case GameWindow::lblMoves:
+        return lblMoves;
+    }
+    return Label1;
+}
+
+std::string TfrmMain::LabelText(Label label) const
+{
+    return LabelOf(label)->Caption().toStdString();
+}
+
+void TfrmMain::SetLabelText(Label label, const std::string& text)
+{
+    LabelOf(label)->SetCaption(QString::fromStdString(text));
+}
+
+void TfrmMain::SetBoardPicture(const Bitmap& picture)
+{
+    // The game's raster has Format_RGB32's layout; the copy detaches it from the game's pixels.
+    const QImage view(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                      picture.Width * 4, QImage::Format_RGB32);
+    imgGameGrid->SetPicture(view.copy());
+}
+
+bool TfrmMain::Checked(Check control) const
+{
+    return control == GameWindow::chkShowNumbers ? chkShowNumbers->Checked() : ShowTileNumbers1->Checked();
+}
+
+void TfrmMain::SetChecked(Check control, bool on)
+{
+    if (control == GameWindow::chkShowNumbers)
+        chkShowNumbers->SetChecked(on);
+    else
+        ShowTileNumbers1->SetChecked(on);
+}
+
+void TfrmMain::ShowMessageBox(const std::string& text, const std::string& caption)
+{
+    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
+                    QMessageBox::Ok, this);
+    box.exec();
+}
+
+void TfrmMain::ExitProcess(int status)
+{
+    std::exit(status);
+}

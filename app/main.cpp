@@ -1,0 +1,9 @@
+// app/main.cpp: the process entry: the application object, then WinMain.
+#include "app/Toolkit.h"
+#include "app/WinMain.h"
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    return WinMain();
+}
