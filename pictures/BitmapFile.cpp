@@ -1,22 +1,20 @@
-// pictures/BitmapFile.cpp: a reader for uncompressed Windows bitmap files.
+// pictures/BitmapFile.cpp: a reader for Windows bitmap files (core, info, V4 and V5 headers;
+// 1 to 32 bits per pixel; bottom-up and top-down; RLE4 and RLE8; bit-field masks).
 #include "pictures/BitmapFile.h"
 
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
+#include "pictures/PictureFile.h"
+#include "pictures/Sampling.h"
 
 #include <array>
 #include <bit>
 #include <cstring>
-#include <memory>
 
 namespace {
 
 constexpr std::uint32_t BI_RGB = 0;
+constexpr std::uint32_t BI_RLE8 = 1;
+constexpr std::uint32_t BI_RLE4 = 2;
 constexpr std::uint32_t BI_BITFIELDS = 3;
-
-// Pictures beyond this many pixels are refused before anything is allocated for them.
-constexpr std::uint64_t MaxPixels = 250'000'000;
 
 [[noreturn]] void NotValid()
 {
@@ -27,44 +25,6 @@ std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 
 std::uint32_t U32(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24; }
 std::int32_t I32(const std::uint8_t* p) { return std::int32_t(U32(p)); }
 
-// An open file descriptor, closed when it goes out of scope.
-class File {
-public:
-    explicit File(const std::string& path)
-    {
-        // O_NONBLOCK so that a named pipe under a picture's name cannot block the open;
-        // anything but a regular file is refused right after.
-        fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-        struct stat st {};
-        if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode))
-            throw PictureError("Cannot open file " + path);
-        size_ = std::uint64_t(st.st_size);
-    }
-    ~File() { ::close(fd_); }
-    File(const File&) = delete;
-    File& operator=(const File&) = delete;
-
-    std::uint64_t Size() const { return size_; }
-
-    // Reads exactly length bytes at offset; a short file is not a valid bitmap.
-    void ReadAt(std::uint64_t offset, void* into, std::size_t length) const
-    {
-        auto* out = static_cast<std::uint8_t*>(into);
-        while (length > 0) {
-            const ssize_t got = ::pread(fd_, out, length, off_t(offset));
-            if (got <= 0)
-                NotValid();
-            out += got;
-            offset += std::uint64_t(got);
-            length -= std::size_t(got);
-        }
-    }
-
-private:
-    int fd_ = -1;
-    std::uint64_t size_ = 0;
-};
-
 // One colour channel of a 16- or 32-bit pixel, selected by a bit mask and widened to 8 bits
 // by repeating its top bits, so that the channel's maximum becomes 255.
 struct Channel {
@@ -72,7 +32,8 @@ struct Channel {
     int shift = 0;
     int bits = 0;
 
-    explicit Channel(std::uint32_t m = 0) : mask(m)
+    Channel() = default;
+    explicit Channel(std::uint32_t m) : mask(m)
     {
         if (m == 0)
             return;
@@ -87,13 +48,14 @@ struct Channel {
     {
         if (bits == 0)
             return 0;
-        std::uint32_t v = (pixel & mask) >> shift;
+        const std::uint32_t v = (pixel & mask) >> shift;
         if (bits >= 8)
             return v >> (bits - 8);
         std::uint32_t wide = 0;
-        for (int filled = 0; filled < 8; filled += bits)
+        int filled = 0;
+        for (; filled < 8; filled += bits)
             wide = (wide << bits) | v;
-        return wide >> (((8 + bits - 1) / bits) * bits - 8);
+        return wide >> (filled - 8);
     }
 };
 
@@ -104,17 +66,15 @@ struct Header {
     std::uint16_t bitCount = 0;
     std::uint32_t compression = BI_RGB;
     std::uint64_t pixelOffset = 0;
-    std::uint64_t stride = 0;
-    std::vector<Colour> palette;
+    std::uint64_t stride = 0;         // bytes per stored row, uncompressed
+    std::array<Colour, 256> palette{};
     std::array<Channel, 3> channels;  // red, green, blue for 16 and 32 bits per pixel
 };
 
-Header ReadHeader(const File& file)
+Header ReadHeader(const PictureFile& file)
 {
     std::uint8_t fileHeader[14];
     std::uint8_t info[124] = {};
-    if (file.Size() < sizeof fileHeader + 12)
-        NotValid();
     file.ReadAt(0, fileHeader, sizeof fileHeader);
     if (fileHeader[0] != 'B' || fileHeader[1] != 'M')
         NotValid();
@@ -143,27 +103,27 @@ Header ReadHeader(const File& file)
         h.compression = U32(info + 16);
         colours = U32(info + 32);
     }
-    if (planes != 1 || h.width <= 0 || h.height <= 0 || std::uint64_t(h.width) * std::uint64_t(h.height) > MaxPixels)
+    if (planes != 1 || h.width <= 0 || h.height <= 0 || std::uint64_t(h.width) * std::uint64_t(h.height) > MaxPicturePixels)
         NotValid();
 
     std::uint64_t paletteAt = 14 + infoSize;
     switch (h.bitCount) {
-    case 1: case 4: case 8:
+    case 1: case 24:
         if (h.compression != BI_RGB)
             NotValid();
         break;
-    case 24:
-        if (h.compression != BI_RGB)
+    case 4: case 8:
+        // Run-length compressed rows are stored bottom-up only.
+        if (h.compression == (h.bitCount == 8 ? BI_RLE8 : BI_RLE4) ? h.topDown : h.compression != BI_RGB)
             NotValid();
         break;
     case 16: case 32: {
         std::uint32_t masks[3];
         if (h.compression == BI_RGB) {
-            if (h.bitCount == 16) {
-                masks[0] = 0x7C00; masks[1] = 0x03E0; masks[2] = 0x001F;
-            } else {
-                masks[0] = 0xFF0000; masks[1] = 0x00FF00; masks[2] = 0x0000FF;
-            }
+            const bool wide = h.bitCount == 32;
+            masks[0] = wide ? 0xFF0000 : 0x7C00;
+            masks[1] = wide ? 0x00FF00 : 0x03E0;
+            masks[2] = wide ? 0x0000FF : 0x001F;
         } else if (h.compression == BI_BITFIELDS) {
             std::uint8_t raw[12];
             if (infoSize >= 52) {
@@ -177,8 +137,8 @@ Header ReadHeader(const File& file)
         } else {
             NotValid();
         }
-        for (int i = 0; i < 3; ++i)
-            h.channels[std::size_t(i)] = Channel(masks[i]);
+        for (std::size_t i = 0; i < 3; ++i)
+            h.channels[i] = Channel(masks[i]);
         break;
     }
     default:
@@ -190,61 +150,189 @@ Header ReadHeader(const File& file)
         if (colours == 0 || colours > most)
             colours = most;
         const std::size_t entry = infoSize == 12 ? 3 : 4;
-        std::vector<std::uint8_t> raw(colours * entry);
-        if (paletteAt + raw.size() > h.pixelOffset)
+        std::uint8_t raw[256 * 4];
+        if (paletteAt + colours * entry > h.pixelOffset)
             NotValid();
-        file.ReadAt(paletteAt, raw.data(), raw.size());
-        h.palette.resize(most, RGB(0, 0, 0));   // indices past the stored entries read as black
+        file.ReadAt(paletteAt, raw, colours * entry);
+        h.palette.fill(RGB(0, 0, 0));   // indices past the stored entries read as black
         for (std::size_t i = 0; i < colours; ++i)
             h.palette[i] = RGB(raw[i * entry + 2], raw[i * entry + 1], raw[i * entry]);
     }
 
     h.stride = ((std::uint64_t(h.width) * h.bitCount + 31) / 32) * 4;
-    if (h.pixelOffset < paletteAt || h.pixelOffset + h.stride * std::uint64_t(h.height) > file.Size())
+    const bool compressed = h.compression == BI_RLE8 || h.compression == BI_RLE4;
+    if (h.pixelOffset < paletteAt || h.pixelOffset > file.Size() ||
+        (!compressed && h.stride * std::uint64_t(h.height) > file.Size() - h.pixelOffset))
         NotValid();
     return h;
 }
 
-void DecodeRow(const Header& h, const std::uint8_t* in, Colour* out)
+// Where the sampled picture comes from: for each target column and row, the source's.
+struct Plan {
+    std::vector<std::int32_t> columns;
+    std::vector<std::int32_t> rows;
+};
+
+// Decodes the sampled columns of one uncompressed stored row.
+void DecodeRow(const Header& h, const std::uint8_t* in, const std::vector<std::int32_t>& columns, Colour* out)
 {
+    const std::size_t n = columns.size();
     switch (h.bitCount) {
     case 1: case 4: case 8: {
-        const int bits = h.bitCount;
-        const std::uint32_t mask = (1u << bits) - 1;
-        for (std::int32_t x = 0; x < h.width; ++x) {
-            const std::uint64_t bit = std::uint64_t(x) * std::uint64_t(bits);
-            const std::uint32_t index = (in[bit / 8] >> (8 - bits - bit % 8)) & mask;
-            out[x] = h.palette[index];
+        const unsigned bits = h.bitCount;
+        const unsigned mask = (1u << bits) - 1;
+        for (std::size_t t = 0; t < n; ++t) {
+            const std::uint64_t bit = std::uint64_t(columns[t]) * bits;
+            out[t] = h.palette[(in[bit / 8] >> (8 - bits - bit % 8)) & mask];
         }
         break;
     }
     case 24:
-        for (std::int32_t x = 0; x < h.width; ++x, in += 3)
-            out[x] = RGB(in[2], in[1], in[0]);
+        for (std::size_t t = 0; t < n; ++t) {
+            const std::uint8_t* p = in + std::size_t(columns[t]) * 3;
+            out[t] = RGB(p[2], p[1], p[0]);
+        }
         break;
     default: {   // 16 and 32 bits, through the channel masks
         const std::size_t bytes = h.bitCount / 8;
-        for (std::int32_t x = 0; x < h.width; ++x, in += bytes) {
-            const std::uint32_t pixel = bytes == 2 ? U16(in) : U32(in);
-            out[x] = 0xFF000000u | h.channels[0](pixel) << 16 | h.channels[1](pixel) << 8 | h.channels[2](pixel);
+        for (std::size_t t = 0; t < n; ++t) {
+            const std::uint8_t* p = in + std::size_t(columns[t]) * bytes;
+            const std::uint32_t pixel = bytes == 2 ? U16(p) : U32(p);
+            out[t] = 0xFF000000u | h.channels[0](pixel) << 16 | h.channels[1](pixel) << 8 | h.channels[2](pixel);
         }
     }
     }
+}
+
+// Uncompressed pixels: each sampled row is read from the file on its own, once.
+void ReadUncompressed(const PictureFile& file, const Header& h, const Plan& plan, Bitmap& out)
+{
+    std::vector<std::uint8_t> row(h.stride);
+    std::int32_t loaded = -1;
+    for (std::size_t t = 0; t < plan.rows.size(); ++t) {
+        const std::int32_t y = plan.rows[t];
+        if (y != loaded) {
+            const std::int32_t stored = h.topDown ? y : h.height - 1 - y;
+            file.ReadAt(h.pixelOffset + std::uint64_t(stored) * h.stride, row.data(), row.size());
+            loaded = y;
+        }
+        DecodeRow(h, row.data(), plan.columns, out.Row(std::int32_t(t)));
+    }
+}
+
+// A forward-only reader of the compressed stream, a block at a time.
+class ByteStream {
+public:
+    ByteStream(const PictureFile& file, std::uint64_t offset) : file_(file), offset_(offset) {}
+
+    std::uint8_t Next()
+    {
+        if (at_ == size_) {
+            size_ = file_.ReadSome(offset_, buffer_.data(), buffer_.size());
+            offset_ += size_;
+            at_ = 0;
+            if (size_ == 0)
+                NotValid();   // the data ended before its end-of-bitmap code
+        }
+        return buffer_[at_++];
+    }
+
+private:
+    const PictureFile& file_;
+    std::uint64_t offset_;
+    std::array<std::uint8_t, 65536> buffer_{};
+    std::size_t size_ = 0;
+    std::size_t at_ = 0;
+};
+
+// RLE4 and RLE8: the stream is decoded from the bottom row up, one row of palette indices
+// at a time; each finished row goes to the target rows that sample it. Pixels that the
+// codes skip keep index 0.
+void ReadRunLength(const PictureFile& file, const Header& h, const Plan& plan, Bitmap& out)
+{
+    const bool four = h.compression == BI_RLE4;
+    std::vector<std::uint8_t> row(std::size_t(h.width), 0);
+    // Target rows from the bottom up, matching the order of the stored rows.
+    std::int32_t next = std::int32_t(plan.rows.size()) - 1;
+    std::int32_t stored = 0;   // stored row being decoded, 0 at the bottom
+    std::int32_t x = 0;
+
+    auto finishRow = [&] {
+        const std::int32_t y = h.height - 1 - stored;
+        for (; next >= 0 && plan.rows[std::size_t(next)] == y; --next)
+            for (std::size_t t = 0; t < plan.columns.size(); ++t)
+                out.Row(next)[t] = h.palette[row[std::size_t(plan.columns[t])]];
+        std::fill(row.begin(), row.end(), 0);
+        ++stored;
+    };
+    auto put = [&](std::uint8_t index) {
+        if (x < h.width)
+            row[std::size_t(x)] = index;
+        ++x;
+    };
+
+    ByteStream in(file, h.pixelOffset);
+    while (stored < h.height && next >= 0) {
+        const std::uint8_t count = in.Next();
+        const std::uint8_t value = in.Next();
+        if (count > 0) {   // a run: count pixels of one index, or of two alternating nibbles
+            for (int i = 0; i < count; ++i)
+                put(four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+        } else if (value == 0) {   // end of line
+            finishRow();
+            x = 0;
+        } else if (value == 1) {   // end of bitmap: the rows left keep index 0
+            while (stored < h.height && next >= 0)
+                finishRow();
+        } else if (value == 2) {   // move right and up
+            const std::uint8_t dx = in.Next();
+            const std::uint8_t dy = in.Next();
+            for (int i = 0; i < dy && stored < h.height; ++i)
+                finishRow();
+            x += dx;
+        } else {   // literal indices, padded to an even number of bytes
+            const int bytes = four ? (value + 1) / 2 : value;
+            std::uint8_t pair = 0;
+            for (int i = 0; i < value; ++i) {
+                if (!four)
+                    put(in.Next());
+                else if (i % 2 == 0)
+                    put((pair = in.Next()) >> 4);
+                else
+                    put(pair & 15);
+            }
+            if (bytes % 2 == 1)
+                in.Next();
+        }
+    }
+}
+
+Bitmap Read(const std::string& path, std::int32_t width, std::int32_t height)
+{
+    const PictureFile file(path);
+    const Header h = ReadHeader(file);
+    if (width <= 0 || height <= 0) {
+        width = h.width;
+        height = h.height;
+    }
+    const Plan plan{SourceIndices(h.width, width), SourceIndices(h.height, height)};
+    Bitmap out;
+    out.SetSize(width, height);
+    if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
+        ReadRunLength(file, h, plan, out);
+    else
+        ReadUncompressed(file, h, plan, out);
+    return out;
 }
 
 } // namespace
 
 Bitmap LoadBitmapFile(const std::string& path)
 {
-    const File file(path);
-    const Header h = ReadHeader(file);
-    Bitmap bitmap;
-    bitmap.SetSize(h.width, h.height);
-    std::vector<std::uint8_t> row(h.stride);
-    for (std::int32_t stored = 0; stored < h.height; ++stored) {
-        file.ReadAt(h.pixelOffset + std::uint64_t(stored) * h.stride, row.data(), row.size());
-        const std::int32_t y = h.topDown ? stored : h.height - 1 - stored;
-        DecodeRow(h, row.data(), bitmap.Row(y));
-    }
-    return bitmap;
+    return Read(path, 0, 0);
+}
+
+Bitmap LoadBitmapFile(const std::string& path, std::int32_t width, std::int32_t height)
+{
+    return Read(path, width, height);
 }

@@ -1,6 +1,85 @@
-// pictures/Pictures.cpp: choosing the picture of a new game.
+// pictures/Pictures.cpp: loading a picture into the nine tiles, and choosing the picture of a new game.
 #include "pictures/Pictures.h"
 
-void SelectPuzzlePicture(const std::string&)
+#include "engine/Board.h"
+#include "engine/Random.h"
+#include "pictures/BitmapFile.h"
+#include "pictures/JpegFile.h"
+
+#include <dirent.h>
+
+#include <cctype>
+
+namespace {
+
+std::string UpperExtension(const std::string& name)
 {
+    const std::size_t dot = name.rfind('.');
+    std::string ext = dot == std::string::npos ? std::string() : name.substr(dot);
+    for (char& ch : ext)
+        ch = char(std::toupper(static_cast<unsigned char>(ch)));
+    return ext;
+}
+
+} // namespace
+
+PictureKind PictureKindOf(const std::string& path)
+{
+    const std::string ext = UpperExtension(path);
+    if (ext == ".BMP")
+        return PictureKind::Bitmap;
+    if (ext == ".JPEG" || ext == ".JPG")
+        return PictureKind::Jpeg;
+    return PictureKind::None;
+}
+
+void LoadPuzzlePicture(const std::string& path)
+{
+    const PictureKind kind = PictureKindOf(path);
+    if (kind == PictureKind::None)
+        return;
+    Bitmap work;
+    try {
+        work = kind == PictureKind::Bitmap ? LoadBitmapFile(path, BoardWidth, BoardHeight)
+                                           : LoadJpegFile(path, BoardWidth, BoardHeight);
+    } catch (const PictureError&) {
+        return;   // passed over silently: the tiles keep the previous picture
+    }
+    for (std::int32_t r = 0; r < GridRows; ++r)
+        for (std::int32_t c = 0; c < GridColumns; ++c)
+            CopyRect(GameState.TileBitmaps[std::size_t(CellIndex(c, r))], 0, 0, work, CellLeft(c), CellTop(r),
+                     TileWidth, TileHeight);
+    GameState.CurrentPicturePath = path;
+}
+
+std::vector<std::string> PictureCandidates()
+{
+    std::vector<std::string> names;
+    // Every entry counts, hidden files, subfolders, "." and ".." included; only the name's
+    // extension decides.
+    if (DIR* folder = ::opendir("Images")) {
+        while (const dirent* entry = ::readdir(folder))
+            if (PictureKindOf(entry->d_name) != PictureKind::None)
+                names.emplace_back(entry->d_name);
+        ::closedir(folder);
+    }
+    return names;
+}
+
+void SelectPuzzlePicture(const std::string& path)
+{
+    if (!path.empty()) {
+        LoadPuzzlePicture(path);
+        return;
+    }
+    const std::vector<std::string> names = PictureCandidates();
+    if (names.empty())
+        return;
+    // Draw until the choice differs from the picture in play. When it is the only candidate
+    // no other exists, so it is loaded again rather than drawing for ever.
+    std::string chosen;
+    do
+        chosen = "Images/" + names[std::size_t(RandomDraw()) % names.size()];
+    while (chosen == GameState.CurrentPicturePath && names.size() > 1);
+    LoadPuzzlePicture(chosen);
 }

@@ -1,7 +1,22 @@
-// pictures/Pictures.h: choosing the picture of a new game.
+// pictures/Pictures.h: loading a picture into the nine tiles, and choosing the picture of a new game.
 #pragma once
 
 #include <string>
+#include <vector>
 
-// Leaves the nine tiles of the chosen picture in GameState.TileBitmaps.
+enum class PictureKind { None, Bitmap, Jpeg };
+
+// The reader a path's extension selects: the text from the last "." of the whole path,
+// upper-cased, compared with ".BMP", ".JPEG" and ".JPG".
+PictureKind PictureKindOf(const std::string& path);
+
+// Scales the picture to 321 x 240 and cuts it into GameState.TileBitmaps, then sets
+// CurrentPicturePath. A file that cannot be used changes nothing and shows nothing.
+void LoadPuzzlePicture(const std::string& path);
+
+// Loads the given file, or for an empty path one drawn at random from Images/ that is not
+// the picture now in play.
 void SelectPuzzlePicture(const std::string& path);
+
+// The names in Images/ with a picture extension, in the order the file system gives them.
+std::vector<std::string> PictureCandidates();

@@ -1,0 +1,161 @@
+// pictures/JpegFile.cpp: reading JPEG files through libjpeg, point-sampled to a size.
+#include "pictures/JpegFile.h"
+
+#include "pictures/BitmapFile.h"
+#include "pictures/PictureFile.h"
+#include "pictures/Sampling.h"
+
+#include <csetjmp>
+#include <cstdio>
+#include <vector>
+
+#include <jpeglib.h>
+
+namespace {
+
+// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
+// the step that called into the library. Only plain C data lives across those steps.
+struct ErrorManager {
+    jpeg_error_mgr pub;
+    std::jmp_buf step;
+};
+
+void ErrorExit(j_common_ptr cinfo)
+{
+    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->step, 1);
+}
+
+void Quiet(j_common_ptr, int) {}   // warnings: recoverable damage is decoded as it comes
+void Silent(j_common_ptr) {}
+
+class Decoder {
+public:
+    Decoder()
+    {
+        cinfo_.err = jpeg_std_error(&errors_.pub);
+        errors_.pub.error_exit = ErrorExit;
+        errors_.pub.emit_message = Quiet;
+        errors_.pub.output_message = Silent;
+    }
+    ~Decoder() { jpeg_destroy_decompress(&cinfo_); }   // harmless on a never-created object
+    Decoder(const Decoder&) = delete;
+    Decoder& operator=(const Decoder&) = delete;
+
+    // Each step returns false when libjpeg gave up on the file.
+    bool ReadHeader(std::FILE* in)
+    {
+        if (setjmp(errors_.step))
+            return false;
+        jpeg_create_decompress(&cinfo_);
+        cinfo_.mem->max_memory_to_use = MaxJpegMemory;
+        jpeg_stdio_src(&cinfo_, in);
+        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
+            return false;
+        cinfo_.dct_method = JDCT_ISLOW;
+        cinfo_.scale_num = cinfo_.scale_denom = 1;
+        switch (cinfo_.jpeg_color_space) {
+        case JCS_GRAYSCALE: cinfo_.out_color_space = JCS_GRAYSCALE; break;
+        case JCS_CMYK: case JCS_YCCK: cinfo_.out_color_space = JCS_CMYK; break;
+        default: cinfo_.out_color_space = JCS_RGB;
+        }
+        return true;
+    }
+
+    std::int32_t Width() const { return std::int32_t(cinfo_.image_width); }
+    std::int32_t Height() const { return std::int32_t(cinfo_.image_height); }
+
+    bool Start()
+    {
+        if (setjmp(errors_.step))
+            return false;
+        jpeg_start_decompress(&cinfo_);
+        row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
+                                          cinfo_.output_width * JDIMENSION(cinfo_.output_components), 1);
+        return true;
+    }
+
+    // Decodes source row y, skipping the rows before it that were not asked for; rows are
+    // asked for in increasing order.
+    bool ReadRow(JDIMENSION y)
+    {
+        if (setjmp(errors_.step))
+            return false;
+        if (y > cinfo_.output_scanline)
+            jpeg_skip_scanlines(&cinfo_, y - cinfo_.output_scanline);
+        return jpeg_read_scanlines(&cinfo_, row_, 1) == 1;
+    }
+
+    // The sampled pixels of the row last read.
+    void Sample(const std::vector<std::int32_t>& columns, Colour* out) const
+    {
+        const JSAMPLE* in = row_[0];
+        const std::size_t n = columns.size();
+        switch (cinfo_.out_color_space) {
+        case JCS_GRAYSCALE:
+            for (std::size_t t = 0; t < n; ++t) {
+                const JSAMPLE v = in[columns[t]];
+                out[t] = RGB(v, v, v);
+            }
+            break;
+        case JCS_CMYK:
+            // Adobe writes CMYK inverted, so each channel times K gives the colour directly.
+            for (std::size_t t = 0; t < n; ++t) {
+                const JSAMPLE* p = in + std::size_t(columns[t]) * 4;
+                const bool inverted = cinfo_.saw_Adobe_marker;
+                const unsigned c = inverted ? p[0] : 255u - p[0], m = inverted ? p[1] : 255u - p[1];
+                const unsigned y = inverted ? p[2] : 255u - p[2], k = inverted ? p[3] : 255u - p[3];
+                out[t] = RGB(std::uint8_t(c * k / 255), std::uint8_t(m * k / 255), std::uint8_t(y * k / 255));
+            }
+            break;
+        default:
+            for (std::size_t t = 0; t < n; ++t) {
+                const JSAMPLE* p = in + std::size_t(columns[t]) * 3;
+                out[t] = RGB(p[0], p[1], p[2]);
+            }
+        }
+    }
+
+private:
+    jpeg_decompress_struct cinfo_{};
+    ErrorManager errors_{};
+    JSAMPARRAY row_ = nullptr;
+};
+
+[[noreturn]] void NotValid()
+{
+    throw PictureError("JPEG image is not valid");
+}
+
+} // namespace
+
+Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height)
+{
+    PictureFile file(path);
+    Decoder decoder;
+    if (!decoder.ReadHeader(file.Stream()))
+        NotValid();
+    // Refuse absurd sizes before libjpeg allocates anything for the picture's data.
+    if (std::uint64_t(decoder.Width()) * std::uint64_t(decoder.Height()) > MaxPicturePixels)
+        NotValid();
+    if (width <= 0 || height <= 0) {
+        width = decoder.Width();
+        height = decoder.Height();
+    }
+    const std::vector<std::int32_t> columns = SourceIndices(decoder.Width(), width);
+    const std::vector<std::int32_t> rows = SourceIndices(decoder.Height(), height);
+    Bitmap out;
+    out.SetSize(width, height);
+    if (!decoder.Start())
+        NotValid();
+    std::int32_t decoded = -1;
+    for (std::int32_t t = 0; t < height; ++t) {
+        const std::int32_t y = rows[std::size_t(t)];
+        if (y != decoded) {
+            if (!decoder.ReadRow(JDIMENSION(y)))
+                NotValid();
+            decoded = y;
+        }
+        decoder.Sample(columns, out.Row(t));
+    }
+    return out;
+}

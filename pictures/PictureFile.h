@@ -1,0 +1,33 @@
+// pictures/PictureFile.h: opening a picture file for reading, refusing anything but a regular file.
+#pragma once
+
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+class PictureFile {
+public:
+    // Throws PictureError("Cannot open file <path>") when the path names no readable regular
+    // file. A named pipe or a device under a picture's name is refused without blocking.
+    explicit PictureFile(const std::string& path);
+    ~PictureFile();
+    PictureFile(const PictureFile&) = delete;
+    PictureFile& operator=(const PictureFile&) = delete;
+
+    std::uint64_t Size() const { return size_; }
+
+    // Reads exactly length bytes at offset; throws PictureError("Bitmap image is not valid")
+    // when the file ends first.
+    void ReadAt(std::uint64_t offset, void* into, std::size_t length) const;
+
+    // Reads up to length bytes at offset; returns how many were read, 0 at the end.
+    std::size_t ReadSome(std::uint64_t offset, void* into, std::size_t length) const;
+
+    // A stdio stream over the file, positioned at its start, owned by this object.
+    std::FILE* Stream();
+
+private:
+    int fd_ = -1;
+    std::uint64_t size_ = 0;
+    std::FILE* stream_ = nullptr;
+};

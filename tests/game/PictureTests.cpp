@@ -1,0 +1,418 @@
+// tests/game/PictureTests.cpp: loading pictures into the tiles, exactly, from JPEG and bitmap
+// files of any size; files that cannot be used; and the random choice from Images/.
+#include "JpegSupport.h"
+#include "TestSupport.h"
+
+#include "engine/Board.h"
+#include "engine/Random.h"
+#include "pictures/BitmapFile.h"
+#include "pictures/JpegFile.h"
+#include "pictures/Pictures.h"
+
+#include <QTemporaryDir>
+#include <QTest>
+
+Q_DECLARE_METATYPE(PictureKind)
+Q_DECLARE_METATYPE(JpegOptions)
+
+class PictureTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    QString startDir;
+
+    std::string Path(const QString& name) const { return dir.filePath(name).toStdString(); }
+
+    // The picture the tiles show, put back together.
+    static Bitmap TilesTogether()
+    {
+        Bitmap whole;
+        whole.SetSize(BoardWidth, BoardHeight);
+        for (int i = 0; i < CellCount; ++i)
+            Draw(whole, CellLeft(i % 3), CellTop(i / 3), GameState.TileBitmaps[std::size_t(i)]);
+        return whole;
+    }
+
+    // The source pixel each board pixel must show: floor(x * width / 321), floor(y * height / 240).
+    static Bitmap SampledByHand(const Bitmap& source)
+    {
+        Bitmap out;
+        out.SetSize(BoardWidth, BoardHeight);
+        for (int y = 0; y < BoardHeight; ++y)
+            for (int x = 0; x < BoardWidth; ++x)
+                out.Row(y)[x] = source.Pixel(int(std::int64_t(x) * source.Width / BoardWidth),
+                                             int(std::int64_t(y) * source.Height / BoardHeight));
+        return out;
+    }
+
+    static void ComparePictures(const Bitmap& actual, const Bitmap& expected)
+    {
+        QCOMPARE(actual.Width, expected.Width);
+        QCOMPARE(actual.Height, expected.Height);
+        for (int y = 0; y < actual.Height; ++y)
+            for (int x = 0; x < actual.Width; ++x)
+                if (actual.Pixel(x, y) != expected.Pixel(x, y))
+                    QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4").arg(x).arg(y)
+                                         .arg(actual.Pixel(x, y), 8, 16).arg(expected.Pixel(x, y), 8, 16)));
+    }
+
+    static void WhiteTiles()
+    {
+        GameState = GAMESTATE{};
+        for (Bitmap& tile : GameState.TileBitmaps)
+            tile.SetSize(TileWidth, TileHeight);
+    }
+
+private slots:
+    void initTestCase() { startDir = QDir::currentPath(); }
+    void init() { WhiteTiles(); }
+    void cleanup() { QDir::setCurrent(startDir); }
+
+    void extensions_data()
+    {
+        QTest::addColumn<QString>("path");
+        QTest::addColumn<PictureKind>("kind");
+        QTest::newRow("photo.JPEG") << "photo.JPEG" << PictureKind::Jpeg;
+        QTest::newRow("photo.jpg") << "photo.jpg" << PictureKind::Jpeg;
+        QTest::newRow("photo.Jpg") << "photo.Jpg" << PictureKind::Jpeg;
+        QTest::newRow("photo.Bmp") << "photo.Bmp" << PictureKind::Bitmap;
+        QTest::newRow("two dots") << "my.photo.bmp" << PictureKind::Bitmap;
+        QTest::newRow("photo.gif") << "photo.gif" << PictureKind::None;
+        QTest::newRow("photo.jpe") << "photo.jpe" << PictureKind::None;
+        QTest::newRow("photo.png") << "photo.png" << PictureKind::None;
+        QTest::newRow("no dot") << "photo" << PictureKind::None;
+        QTest::newRow("dot only in a folder") << "Images.old/photo" << PictureKind::None;
+        QTest::newRow("folder ends in .jpg") << "x.jpg/photo" << PictureKind::None;
+        QTest::newRow("trailing dot") << "photo.jpg." << PictureKind::None;
+        QTest::newRow("bmp with a blank") << "photo.bmp " << PictureKind::None;
+    }
+    void extensions()
+    {
+        QFETCH(QString, path);
+        QFETCH(PictureKind, kind);
+        QCOMPARE(PictureKindOf(path.toStdString()), kind);
+    }
+
+    void exactSizeIsCutPixelForPixel()
+    {
+        const Bitmap picture = BusyPicture(321, 240);
+        WriteFile(Path("exact.bmp"), Bmp24(picture));
+        LoadPuzzlePicture(Path("exact.bmp"));
+        for (int r = 0; r < 3; ++r)
+            for (int c = 0; c < 3; ++c) {
+                const Bitmap& tile = GameState.TileBitmaps[std::size_t(r * 3 + c)];
+                QCOMPARE(tile.Width, 107);
+                QCOMPARE(tile.Height, 80);
+                for (int y = 0; y < 80; ++y)
+                    for (int x = 0; x < 107; ++x)
+                        QCOMPARE(tile.Pixel(x, y), picture.Pixel(107 * c + x, 80 * r + y));
+            }
+        QCOMPARE(GameState.CurrentPicturePath, Path("exact.bmp"));
+    }
+
+    void stretchRules_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("642 x 480 drops every second row and column") << 642 << 480;
+        QTest::newRow("100 x 100 repeats them") << 100 << 100;
+        QTest::newRow("321 x 239 is stretched, not exact") << 321 << 239;
+        QTest::newRow("1 x 1") << 1 << 1;
+        QTest::newRow("2000 x 90, other proportions") << 2000 << 90;
+    }
+    void stretchRules()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const Bitmap picture = BusyPicture(width, height);
+        WriteFile(Path("s.bmp"), Bmp24(picture));
+        LoadPuzzlePicture(Path("s.bmp"));
+        const Bitmap shown = TilesTogether();
+        ComparePictures(shown, SampledByHand(picture));
+        if (width == 642)
+            QCOMPARE(shown.Pixel(5, 7), picture.Pixel(10, 14));
+    }
+
+    // The game's decode, which skips the rows it does not sample, against decoding every row.
+    void jpegEqualsWholeDecode_data()
+    {
+        QTest::addColumn<JpegOptions>("options");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        const JpegOptions h2v2;
+        JpegOptions h2v1;
+        h2v1.vSampling = 1;
+        JpegOptions h1v1;
+        h1v1.hSampling = 1;
+        h1v1.vSampling = 1;
+        JpegOptions grey;
+        grey.grey = true;
+        JpegOptions restarts;
+        restarts.restartRows = 1;
+        JpegOptions progressive;
+        progressive.progressive = true;
+        JpegOptions progressive444 = h1v1;
+        progressive444.progressive = true;
+        for (auto [w, h] : {std::pair{1203, 917}, std::pair{321, 240}, std::pair{150, 97}}) {
+            const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
+            QTest::newRow("4:2:0 " + size) << h2v2 << w << h;
+            QTest::newRow("4:2:2 " + size) << h2v1 << w << h;
+            QTest::newRow("4:4:4 " + size) << h1v1 << w << h;
+            QTest::newRow("greyscale " + size) << grey << w << h;
+            QTest::newRow("restart markers " + size) << restarts << w << h;
+            QTest::newRow("progressive " + size) << progressive << w << h;
+            QTest::newRow("progressive 4:4:4 " + size) << progressive444 << w << h;
+        }
+    }
+    void jpegEqualsWholeDecode()
+    {
+        QFETCH(JpegOptions, options);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        const std::string bytes = EncodeJpeg(BusyPicture(width, height), options);
+        WriteFile(Path("p.jpg"), bytes);
+        LoadPuzzlePicture(Path("p.jpg"));
+        ComparePictures(TilesTogether(), SampledByHand(DecodeWholeJpeg(bytes)));
+        // Full size through the same reader: every row, nothing skipped.
+        ComparePictures(LoadJpegFile(Path("p.jpg"), 0, 0), DecodeWholeJpeg(bytes));
+    }
+
+    void unusableFilesChangeNothing_data()
+    {
+        QTest::addColumn<QString>("name");
+        QTest::addColumn<QByteArray>("bytes");
+        const std::string jpeg = EncodeJpeg(BusyPicture(64, 48), JpegOptions{});
+        const std::string bmp = Bmp24(BusyPicture(64, 48));
+        QTest::newRow("missing") << "missing.jpg" << QByteArray();
+        QTest::newRow("text named .jpg") << "text.jpg" << QByteArray("just some text\n");
+        QTest::newRow("text named .bmp") << "text.bmp" << QByteArray("just some text\n");
+        QTest::newRow("a JPEG named .bmp") << "jpeg.bmp" << QByteArray::fromStdString(jpeg);
+        QTest::newRow("a bitmap named .jpg") << "bitmap.jpg" << QByteArray::fromStdString(bmp);
+        QTest::newRow("a good picture named .png") << "good.png" << QByteArray::fromStdString(jpeg);
+        QTest::newRow("JPEG cut inside its header") << "cut.jpg" << QByteArray::fromStdString(jpeg.substr(0, 100));
+        QTest::newRow("empty .jpg") << "empty.jpg" << QByteArray("");
+    }
+    void unusableFilesChangeNothing()
+    {
+        QFETCH(QString, name);
+        QFETCH(QByteArray, bytes);
+        const Bitmap picture = BusyPicture(321, 240);
+        WriteFile(Path("first.bmp"), Bmp24(picture));
+        LoadPuzzlePicture(Path("first.bmp"));
+        if (name != "missing.jpg")
+            WriteFile(Path(name), bytes.toStdString());
+        LoadPuzzlePicture(Path(name));
+        ComparePictures(TilesTogether(), picture);
+        QCOMPARE(GameState.CurrentPicturePath, Path("first.bmp"));
+    }
+
+    void firstPictureFailingLeavesWhiteTiles()
+    {
+        LoadPuzzlePicture(Path("nothing-here.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+        for (const Bitmap& tile : GameState.TileBitmaps)
+            QVERIFY(std::all_of(tile.Pixels.begin(), tile.Pixels.end(), [](Colour c) { return c == clWhite; }));
+    }
+
+    void folderNamedLikeAPicture()
+    {
+        QVERIFY(QDir(dir.path()).mkpath("x.jpg"));
+        LoadPuzzlePicture(Path("x.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+    }
+
+    void sameFileTwiceGivesTheSameTiles()
+    {
+        WriteFile(Path("twice.jpg"), EncodeJpeg(BusyPicture(500, 400), JpegOptions{}));
+        LoadPuzzlePicture(Path("twice.jpg"));
+        const Bitmap first = TilesTogether();
+        LoadPuzzlePicture(Path("twice.jpg"));
+        ComparePictures(TilesTogether(), first);
+        QCOMPARE(GameState.CurrentPicturePath, Path("twice.jpg"));
+    }
+
+    // A JPEG cut short in its data: libjpeg warns and fills the rest, and the picture is used.
+    void truncatedJpegDataIsDrawnAsDecoded()
+    {
+        const std::string bytes = EncodeJpeg(BusyPicture(640, 480), JpegOptions{});
+        const std::string cut = bytes.substr(0, bytes.size() / 2);
+        WriteFile(Path("half.jpg"), cut);
+        LoadPuzzlePicture(Path("half.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, Path("half.jpg"));
+        ComparePictures(TilesTogether(), SampledByHand(DecodeWholeJpeg(cut)));
+    }
+
+    // A header that reads, with data that cannot be decoded: a progressive scan whose spectral
+    // selection is impossible. It is passed over like a file that cannot be loaded.
+    void undecodableJpegDataChangesNothing()
+    {
+        JpegOptions options;
+        options.progressive = true;
+        std::string bytes = EncodeJpeg(BusyPicture(200, 150), options);
+        std::size_t sos = bytes.find("\xFF\xDA");
+        sos = bytes.find("\xFF\xDA", sos + 2);   // the second scan
+        QVERIFY(sos != std::string::npos);
+        const std::size_t components = std::uint8_t(bytes[sos + 4]);
+        const std::size_t ss = sos + 5 + 2 * components;
+        bytes[ss] = char(40);                    // Ss past Se and past the 64 coefficients
+        WriteFile(Path("bad-scan.jpg"), bytes);
+        LoadPuzzlePicture(Path("bad-scan.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+    }
+
+    // Headers that claim enormous sizes are refused before any picture memory is taken.
+    void hugeClaimedSizes_data()
+    {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("side");
+        QTest::newRow("baseline 65000 x 65000") << false << 65000;
+        QTest::newRow("progressive 65000 x 65000") << true << 65000;
+        // Under the pixel cap, but its whole-picture coefficients exceed libjpeg's memory cap.
+        QTest::newRow("progressive 15000 x 15000") << true << 15000;
+    }
+    void hugeClaimedSizes()
+    {
+        QFETCH(bool, progressive);
+        QFETCH(int, side);
+        JpegOptions options;
+        options.progressive = progressive;
+        std::string bytes = EncodeJpeg(BusyPicture(64, 48), options);
+        const std::size_t sof = bytes.find(progressive ? "\xFF\xC2" : "\xFF\xC0");
+        QVERIFY(sof != std::string::npos);
+        bytes[sof + 5] = char(side >> 8);
+        bytes[sof + 6] = char(side & 255);
+        bytes[sof + 7] = char(side >> 8);
+        bytes[sof + 8] = char(side & 255);
+        WriteFile(Path("huge.jpg"), bytes);
+        LoadPuzzlePicture(Path("huge.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+    }
+
+    void runLengthBitmaps()
+    {
+        // 4 x 3, RLE8, bottom row first: three runs; a jump and a run; a literal of three
+        // indices, padded to a whole word; then the end of the bitmap.
+        const std::string rle8 = Bytes8({2, 1, 1, 2, 1, 1, 0, 0,
+                                         0, 2, 1, 0, 3, 3, 0, 0,
+                                         0, 3, 2, 1, 2, 0, 0, 1});
+        WriteFile(Path("rle8.bmp"), RunLengthFile(8, 4, 3, rle8));
+        const Bitmap b = LoadBitmapFile(Path("rle8.bmp"));
+        const Colour P0 = RGB(0, 0, 0), P1 = RGB(255, 0, 0), P2 = RGB(0, 255, 0), P3 = RGB(0, 0, 255);
+        // Pixels that no code sets, like the one the jump passes over, keep index 0.
+        QCOMPARE(QList<quint32>(b.Pixels.begin(), b.Pixels.end()),
+                 (QList<quint32>{P2, P1, P2, P0, P0, P3, P3, P3, P1, P1, P2, P1}));
+
+        // RLE4: runs alternate the two nibbles; a literal of three nibbles is padded.
+        const std::string rle4 = Bytes8({4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1});
+        WriteFile(Path("rle4.bmp"), RunLengthFile(4, 4, 2, rle4));
+        const Bitmap b4 = LoadBitmapFile(Path("rle4.bmp"));
+        QCOMPARE(QList<quint32>(b4.Pixels.begin(), b4.Pixels.end()), (QList<quint32>{P3, P1, P2, P0, P1, P2, P1, P2}));
+
+        // Data that stops before its end code is a truncated file.
+        WriteFile(Path("rle-cut.bmp"), RunLengthFile(8, 4, 3, Bytes8({2, 1, 0, 0})));
+        QVERIFY_THROWS_EXCEPTION(PictureError, LoadBitmapFile(Path("rle-cut.bmp")));
+    }
+
+    void twoPicturesAlternate()
+    {
+        MakeImages({"a.jpg", "b.bmp"});
+        SeedRandom(1);
+        SelectPuzzlePicture("");
+        const std::string first = GameState.CurrentPicturePath;
+        QVERIFY(first == "Images/a.jpg" || first == "Images/b.bmp");
+        for (int i = 0; i < 6; ++i) {
+            const std::string before = GameState.CurrentPicturePath;
+            SelectPuzzlePicture("");
+            QVERIFY(GameState.CurrentPicturePath != before);
+        }
+    }
+
+    void onlyPicturesAreCandidates()
+    {
+        MakeImages({"SUNSET.JPEG", "Lake.Bmp", ".hidden.jpg", "notes.txt", "old.jpe", "anim.gif", "shot.png"});
+        QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
+        QDir::setCurrent(dir.path());
+        std::vector<std::string> names = PictureCandidates();
+        std::sort(names.begin(), names.end());
+        QCOMPARE(names, (std::vector<std::string>{".hidden.jpg", "Lake.Bmp", "SUNSET.JPEG"}));
+    }
+
+    void theOnlyCandidateIsLoadedAgain()
+    {
+        MakeImages({"only.jpg"});
+        SelectPuzzlePicture("");
+        QCOMPARE(GameState.CurrentPicturePath, std::string("Images/only.jpg"));
+        SelectPuzzlePicture("");   // must end
+        QCOMPARE(GameState.CurrentPicturePath, std::string("Images/only.jpg"));
+    }
+
+    void noImagesFolderLoadsNothing()
+    {
+        QTemporaryDir empty;
+        QDir::setCurrent(empty.path());
+        SelectPuzzlePicture("");
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+    }
+
+    void givenPathIsLoadedAsItIs()
+    {
+        WriteFile(Path("given.jpg"), EncodeJpeg(BusyPicture(64, 48), JpegOptions{}));
+        SelectPuzzlePicture(Path("given.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, Path("given.jpg"));
+    }
+
+private:
+    void MakeImages(std::initializer_list<const char*> names)
+    {
+        QDir(dir.path()).removeRecursively();
+        QVERIFY(QDir().mkpath(dir.filePath("Images")));
+        int i = 0;
+        for (const char* name : names) {
+            const Bitmap picture = SolidBitmap(32, 24, RGB(std::uint8_t(40 * ++i), 0, 0));
+            const PictureKind kind = PictureKindOf(name);
+            WriteFile(dir.filePath(QString("Images/") + name).toStdString(),
+                      kind == PictureKind::Jpeg ? EncodeJpeg(picture, JpegOptions{}) : Bmp24(picture));
+        }
+        QDir::setCurrent(dir.path());
+    }
+
+    static std::string Bytes8(std::initializer_list<int> values)
+    {
+        std::string out;
+        for (int v : values)
+            out += char(v);
+        return out;
+    }
+
+    // A bottom-up run-length bitmap with the palette black, red, green, blue.
+    static std::string RunLengthFile(int bits, int width, int height, const std::string& data)
+    {
+        std::string palette;
+        for (Colour c : {RGB(0, 0, 0), RGB(255, 0, 0), RGB(0, 255, 0), RGB(0, 0, 255)}) {
+            palette += char(c & 255);
+            palette += char((c >> 8) & 255);
+            palette += char((c >> 16) & 255);
+            palette += '\0';
+        }
+        const std::uint32_t offset = 14 + 40 + std::uint32_t(palette.size());
+        std::string out = "BM";
+        PutLE(out, offset + std::uint32_t(data.size()), 4);
+        PutLE(out, 0, 4);
+        PutLE(out, offset, 4);
+        PutLE(out, 40, 4);
+        PutLE(out, std::uint32_t(width), 4);
+        PutLE(out, std::uint32_t(height), 4);
+        PutLE(out, 1, 2);
+        PutLE(out, std::uint32_t(bits), 2);
+        PutLE(out, bits == 8 ? 1 : 2, 4);
+        PutLE(out, std::uint32_t(data.size()), 4);
+        PutLE(out, 0, 4);
+        PutLE(out, 0, 4);
+        PutLE(out, 4, 4);
+        PutLE(out, 0, 4);
+        return out + palette + data;
+    }
+};
+
+QTEST_GUILESS_MAIN(PictureTests)
+#include "PictureTests.moc"
