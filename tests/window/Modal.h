@@ -1,0 +1,60 @@
+// tests/window/Modal.h: answering the next modal message box from inside its own message loop.
+#pragma once
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QMessageBox>
+#include <QPushButton>
+#include <QTest>
+#include <QTimer>
+
+#include <functional>
+
+// What a message box showed when it was answered.
+struct SeenBox {
+    bool seen = false;
+    QString title;
+    QString text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QList<QAbstractButton*>::size_type buttons = 0;
+    bool okEnabled = false;
+    bool closedByClick = false;
+    QWidget* parent = nullptr;
+    qint64 shownAfter = -1;   // milliseconds from the call to AnswerNextBox
+};
+
+// Polls for a modal message box; when one is up, records it, runs whileUp, then clicks its OK
+// button with the mouse, as a player would (a click on a disabled button would do nothing).
+inline void AnswerNextBox(SeenBox* seen, std::function<void()> whileUp = {})
+{
+    auto* poll = new QTimer;
+    auto* clock = new QElapsedTimer;
+    clock->start();
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+        if (!box || !box->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        seen->seen = true;
+        seen->shownAfter = clock->elapsed();
+        delete clock;
+        seen->title = box->windowTitle();
+        seen->text = box->text();
+        seen->icon = box->icon();
+        seen->buttons = box->buttons().size();
+        seen->parent = box->parentWidget();
+        QAbstractButton* ok = box->button(QMessageBox::Ok);
+        seen->okEnabled = ok && ok->isEnabled() && box->isEnabled();
+        if (whileUp)
+            whileUp();
+        if (ok)
+            QTest::mouseClick(ok, Qt::LeftButton);
+        seen->closedByClick = !box->isVisible();
+        // A box whose OK cannot be clicked would hang the test: close it the hard way.
+        if (box->isVisible())
+            box->done(QMessageBox::Ok);
+    });
+    poll->start();
+}

@@ -1,0 +1,463 @@
+// tests/window/ToolkitTests.cpp: the toolkit behaviours the game relies on and Qt lacks by itself.
+#include "app/Toolkit.h"
+#include "tests/window/Modal.h"
+
+#include <QAction>
+#include <QMenu>
+#include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <stdexcept>
+
+namespace {
+
+// A form that records its events, with the size set in its constructor.
+class EventForm : public TForm {
+public:
+    EventForm()
+    {
+        setFixedSize(300, 200);
+        OnCreate = [this] {
+            events << QStringLiteral("create");
+            sizeAtCreate = size();
+        };
+        OnShow = [this] {
+            events << QStringLiteral("show");
+            windowSeenAtShow = windowHandle() && windowHandle()->isVisible();
+        };
+        OnActivate = [this] { events << QStringLiteral("activate"); };
+    }
+
+    QStringList events;
+    QSize sizeAtCreate;
+    bool windowSeenAtShow = true;
+};
+
+// A widget whose press handler is not guarded where it is wired: only the application's
+// catch around every event stands between its exception and the message loop.
+class ThrowingWidget : public QWidget {
+public:
+    int presses = 0;
+
+protected:
+    void mousePressEvent(QMouseEvent*) override
+    {
+        ++presses;
+        if (presses == 1)
+            throw std::runtime_error("Press failed");
+    }
+};
+
+QImage Grab(QWidget* widget)
+{
+    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
+// A silver parent, as every control of the program stands on one.
+QWidget* SilverParent(QWidget* owner, QSize size)
+{
+    auto* parent = new QWidget(owner);
+    QPalette palette = parent->palette();
+    palette.setColor(QPalette::Window, cl::Silver);
+    parent->setPalette(palette);
+    parent->setAutoFillBackground(true);
+    parent->resize(size);
+    return parent;
+}
+
+} // namespace
+
+class ToolkitTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void exceptionText_data();
+    void exceptionText();
+    void exceptionInHandlerIsShownAndTheLoopGoesOn();
+    void exceptionInAnyEventIsCaughtAroundIt();
+    void timerKeepsItsIntervalWhenSwitchedOnAgain();
+    void timerTicksThroughTheLoopWhileOn();
+    void checkBoxRaisesClickFromCodeAndUser();
+    void formEventsComeInOrder();
+    void formIsCentredAtFirstShowing();
+    void disabledFormTakesNoInputButItsBoxDoes();
+    void imagePaintsUnscaledAndUnchangedWhenDisabled();
+    void imageReportsEveryPress();
+    void menuCheckMarkChangesOnlyFromCode();
+    void bevelsAreEtched();
+};
+
+void ToolkitTests::initTestCase()
+{
+    Application->Initialize();
+    Application->Title = QStringLiteral("Toolkit Test Title");
+}
+
+void ToolkitTests::exceptionText_data()
+{
+    QTest::addColumn<QByteArray>("message");
+    QTest::addColumn<QByteArray>("shown");
+    QTest::newRow("empty stays empty") << QByteArray("") << QByteArray("");
+    QTest::newRow("letter gets a full stop") << QByteArray("Cannot open file Images/Numbers/3.bmp")
+                                             << QByteArray("Cannot open file Images/Numbers/3.bmp.");
+    QTest::newRow("full stop kept single") << QByteArray("Bitmap image is not valid.")
+                                           << QByteArray("Bitmap image is not valid.");
+    QTest::newRow("'!' sorts before '.'") << QByteArray("Failed!") << QByteArray("Failed!");
+    QTest::newRow("'-' sorts before '.'") << QByteArray("a-") << QByteArray("a-");
+    QTest::newRow("')' sorts before '.'") << QByteArray("(x)") << QByteArray("(x)");
+    QTest::newRow("'/' sorts after '.'") << QByteArray("Images/") << QByteArray("Images/.");
+    QTest::newRow("digit sorts after '.'") << QByteArray("Error 5") << QByteArray("Error 5.");
+    QTest::newRow("a byte above 127 sorts after '.'") << QByteArray("caf\xc3\xa9") << QByteArray("caf\xc3\xa9.");
+}
+
+void ToolkitTests::exceptionText()
+{
+    QFETCH(QByteArray, message);
+    QFETCH(QByteArray, shown);
+    QCOMPARE(QByteArray::fromStdString(ExceptionDisplayText(message.toStdString())), shown);
+}
+
+void ToolkitTests::exceptionInHandlerIsShownAndTheLoopGoesOn()
+{
+    TTimer timer(nullptr);
+    timer.SetInterval(20);
+    int ticks = 0;
+    timer.OnTimer = [&] {
+        ++ticks;
+        if (ticks == 1)
+            throw std::runtime_error("Tick failed");
+    };
+    SeenBox box;
+    AnswerNextBox(&box);
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.title, QStringLiteral("Toolkit Test Title"));
+    QCOMPARE(box.text, QStringLiteral("Tick failed."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, 1);
+    QVERIFY(box.closedByClick);
+    // The failed tick ended only itself: the timer goes on ticking.
+    QTRY_VERIFY(ticks >= 3);
+}
+
+void ToolkitTests::exceptionInAnyEventIsCaughtAroundIt()
+{
+    ThrowingWidget widget;
+    widget.resize(50, 50);
+    widget.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&widget));
+    SeenBox box;
+    AnswerNextBox(&box);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(10, 10));
+    QTRY_VERIFY(box.seen);
+    QCOMPARE(box.text, QStringLiteral("Press failed."));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(10, 10));
+    QCOMPARE(widget.presses, 2);
+}
+
+void ToolkitTests::timerKeepsItsIntervalWhenSwitchedOnAgain()
+{
+    TTimer timer(nullptr);
+    QCOMPARE(timer.Interval(), 1000);
+    QVERIFY(timer.Enabled());
+    timer.SetInterval(10000);
+    auto* inner = timer.findChild<QTimer*>();
+    QVERIFY(inner);
+    QVERIFY(inner->isActive());
+    QTest::qWait(300);
+
+    timer.SetEnabled(true);
+    QVERIFY2(inner->remainingTime() <= 9800, "switching on a running timer restarted its interval");
+
+    timer.SetEnabled(false);
+    QVERIFY(!inner->isActive());
+    timer.SetEnabled(false);
+    QVERIFY(!inner->isActive());
+    QTest::qWait(300);
+    timer.SetEnabled(true);
+    QVERIFY2(inner->remainingTime() > 9900, "switching a timer on did not start a fresh interval");
+}
+
+void ToolkitTests::timerTicksThroughTheLoopWhileOn()
+{
+    TTimer timer(nullptr);
+    timer.SetInterval(750);
+    timer.SetEnabled(false);
+    timer.SetInterval(15);
+    int ticks = 0;
+    timer.OnTimer = [&] { ++ticks; };
+    QTest::qWait(100);
+    QCOMPARE(ticks, 0);
+    timer.SetEnabled(true);
+    QCOMPARE(ticks, 0);   // no tick runs inside the code that switched it on
+    QTRY_VERIFY(ticks >= 2);
+    timer.SetEnabled(false);
+    const int stoppedAt = ticks;
+    QTest::qWait(100);
+    QCOMPARE(ticks, stoppedAt);
+}
+
+void ToolkitTests::checkBoxRaisesClickFromCodeAndUser()
+{
+    QWidget window;
+    auto* box = new TCheckBox(&window, QStringLiteral("Show &Tile Numbers"));
+    box->setGeometry(8, 8, 113, 17);
+    QList<bool> statesSeen;
+    box->OnClick = [&] {
+        statesSeen << box->Checked();
+        box->SetChecked(box->Checked());   // a re-entry that changes nothing raises nothing
+    };
+    window.show();
+    QVERIFY(QTest::qWaitForWindowActive(&window));
+
+    box->SetChecked(true);
+    QCOMPARE(statesSeen, QList<bool>({true}));
+    box->SetChecked(true);
+    QCOMPARE(statesSeen, QList<bool>({true}));
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 8));
+    QCOMPARE(statesSeen, QList<bool>({true, false}));
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(statesSeen, QList<bool>({true, false, true}));
+
+    int keysSeen = 0;
+    box->OnKeyDown = [&](int& key, Qt::KeyboardModifiers) {
+        ++keysSeen;
+        if (key == Qt::Key_Space)
+            key = 0;   // taken by the handler: the box does not toggle
+    };
+    QTest::keyClick(box, Qt::Key_Space);
+    QCOMPARE(keysSeen, 1);
+    QCOMPARE(statesSeen.size(), 3);
+}
+
+void ToolkitTests::formEventsComeInOrder()
+{
+    EventForm* form = nullptr;
+    Application->CreateForm(form);
+    QVERIFY(form);
+    QCOMPARE(form->events, QStringList({"create"}));
+    QCOMPARE(form->sizeAtCreate, QSize(300, 200));
+
+    form->show();
+    QCOMPARE(form->events, QStringList({"create", "show"}));
+    QVERIFY2(!form->windowSeenAtShow, "the show event ran after the window was on the screen");
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_COMPARE(form->events, QStringList({"create", "show", "activate"}));
+
+    // Each return to the form from another window is one more activation.
+    QWidget other;
+    other.show();
+    other.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&other));
+    form->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QTRY_COMPARE(form->events, QStringList({"create", "show", "activate", "activate"}));
+
+    // Hidden and shown again: one more show event.
+    other.close();
+    form->hide();
+    form->show();
+    QCOMPARE(form->events.count(QStringLiteral("show")), 2);
+    delete form;
+}
+
+void ToolkitTests::formIsCentredAtFirstShowing()
+{
+    const QRect screen = QGuiApplication::primaryScreen()->geometry();
+    TForm form;
+    form.resize(200, 100);
+    form.Position = TForm::poScreenCenter;
+    form.SetOuterSize(528, 383);
+    form.show();
+    QCOMPARE(form.pos(), QPoint(std::max(0, (screen.width() - 528) / 2), std::max(0, (screen.height() - 383) / 2)));
+
+    // Later showings keep the window where it is.
+    form.hide();
+    form.move(10, 20);
+    form.show();
+    QCOMPARE(form.pos(), QPoint(10, 20));
+
+    TForm huge;
+    huge.resize(200, 100);
+    huge.Position = TForm::poScreenCenter;
+    huge.SetOuterSize(screen.width() + 101, screen.height() + 51);
+    huge.show();
+    QCOMPARE(huge.pos(), QPoint(0, 0));
+}
+
+void ToolkitTests::disabledFormTakesNoInputButItsBoxDoes()
+{
+    TForm form;
+    form.resize(300, 200);
+    auto* box = new TCheckBox(form.ClientArea(), QStringLiteral("Show &Tile Numbers"));
+    box->setGeometry(8, 8, 113, 17);
+    int clicks = 0;
+    box->OnClick = [&] { ++clicks; };
+    auto* menuBar = new TMainMenu(&form);
+    form.setMenuBar(menuBar);
+    auto* game = new TMenuItem(menuBar, QStringLiteral("&Game"));
+    auto* exit = new TMenuItem(game, QStringLiteral("E&xit"));
+    int commands = 0;
+    exit->OnClick = [&] { ++commands; };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    box->setFocus();
+
+    // Enabled, the window takes a click, the space bar and the menu from the keyboard.
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 8));
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(&form, Qt::Key_G, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X);
+    QCOMPARE(clicks, 2);
+    QCOMPARE(commands, 1);
+
+    form.setEnabled(false);
+    QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(6, 8));
+    QTest::keyClick(box, Qt::Key_Space);
+    QTest::keyClick(&form, Qt::Key_T, Qt::AltModifier);
+    QTest::keyClick(&form, Qt::Key_G, Qt::AltModifier);
+    QTest::qWait(200);   // a mnemonic clicks after a short delay
+    QVERIFY(!QApplication::activePopupWidget());
+    QCOMPARE(clicks, 2);
+    QCOMPARE(commands, 1);
+
+    SeenBox seen;
+    AnswerNextBox(&seen);
+    QMessageBox message(QMessageBox::NoIcon, QStringLiteral("Congratulations!"), QStringLiteral("Done"),
+                        QMessageBox::Ok, &form);
+    message.exec();
+    QVERIFY(seen.seen);
+    QVERIFY2(seen.okEnabled, "the box owned by the disabled window cannot be used");
+    QVERIFY(seen.closedByClick);
+    QCOMPARE(seen.parent, &form);
+}
+
+void ToolkitTests::imagePaintsUnscaledAndUnchangedWhenDisabled()
+{
+    QWidget window;
+    QWidget* parent = SilverParent(&window, QSize(40, 30));
+    auto* image = new TImage(parent);
+    image->setGeometry(5, 4, 12, 9);
+    QImage picture(8, 6, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(30 * x, 40 * y, 200));
+    image->SetPicture(picture);
+    window.resize(40, 30);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    for (bool enabled : {true, false}) {
+        window.setEnabled(enabled);
+        const QImage shown = Grab(parent);
+        for (int y = 0; y < 30; ++y)
+            for (int x = 0; x < 40; ++x) {
+                const QPoint inImage(x - 5, y - 4);
+                const QRgb expected = picture.rect().contains(inImage) ? picture.pixel(inImage) : cl::Silver.rgb();
+                if (shown.pixel(x, y) != expected)
+                    QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) differs with the window %3")
+                                         .arg(x)
+                                         .arg(y)
+                                         .arg(enabled ? "enabled" : "disabled")));
+            }
+    }
+}
+
+void ToolkitTests::imageReportsEveryPress()
+{
+    TImage image(nullptr);
+    image.resize(100, 80);
+    QList<QPair<Qt::MouseButton, QPoint>> presses;
+    image.OnMouseDown = [&](Qt::MouseButton button, QPoint at) { presses << qMakePair(button, at); };
+    image.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&image));
+
+    // (0, 0) would mean the centre to QTest; the top row's first pixels stand for the corner.
+    QTest::mouseClick(&image, Qt::LeftButton, {}, QPoint(0, 1));
+    QTest::mouseClick(&image, Qt::RightButton, {}, QPoint(99, 79));
+    QTest::mouseClick(&image, Qt::MiddleButton, {}, QPoint(50, 1));
+    QCOMPARE(presses.size(), 3);
+    QCOMPARE(presses[0], qMakePair(Qt::LeftButton, QPoint(0, 1)));
+    QCOMPARE(presses[1], qMakePair(Qt::RightButton, QPoint(99, 79)));
+    QCOMPARE(presses[2], qMakePair(Qt::MiddleButton, QPoint(50, 1)));
+
+    // A double click through the window system: two presses, the second one included once.
+    presses.clear();
+    QWindow* window = image.windowHandle();
+    QTest::mouseDClick(window, Qt::LeftButton, {}, QPoint(20, 30));
+    QCOMPARE(presses.size(), 2);
+    QCOMPARE(presses[0], qMakePair(Qt::LeftButton, QPoint(20, 30)));
+    QCOMPARE(presses[1], qMakePair(Qt::LeftButton, QPoint(20, 30)));
+}
+
+void ToolkitTests::menuCheckMarkChangesOnlyFromCode()
+{
+    QMainWindow form;
+    auto* menuBar = new TMainMenu(&form);
+    form.setMenuBar(menuBar);
+    auto* help = new TMenuItem(menuBar, QStringLiteral("&Help"));
+    auto* item = new TMenuItem(help, QStringLiteral("Show &Tile Numbers"));
+    auto* separator = new TMenuItem(help, QStringLiteral("-"));
+    QVERIFY(separator->Action()->isSeparator());
+    QList<bool> marksSeen;
+    item->OnClick = [&] { marksSeen << item->Checked(); };
+
+    QVERIFY(!item->Checked());
+    item->Action()->trigger();
+    QCOMPARE(marksSeen, QList<bool>({false}));
+    QVERIFY(!item->Checked());
+    QVERIFY(!item->Action()->isChecked());
+
+    item->SetChecked(true);
+    QVERIFY(item->Action()->isChecked());
+    item->Action()->trigger();
+    QCOMPARE(marksSeen, QList<bool>({false, true}));
+    QVERIFY(item->Checked());
+    QVERIFY(item->Action()->isChecked());
+}
+
+void ToolkitTests::bevelsAreEtched()
+{
+    QWidget window;
+    QWidget* parent = SilverParent(&window, QSize(30, 20));
+    auto* frame = new TBevel(parent, TBevel::bsFrame);
+    frame->setGeometry(0, 0, 20, 10);
+    auto* line = new TBevel(parent, TBevel::bsBottomLine);
+    line->setGeometry(0, 12, 25, 6);
+    window.resize(30, 20);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    const QImage shown = Grab(parent);
+
+    const QRgb shadow = cl::BtnShadow.rgb();
+    const QRgb highlight = cl::BtnHighlight.rgb();
+    const QRgb silver = cl::Silver.rgb();
+    // The frame: a shadow rectangle over a highlight rectangle one pixel down and to the right.
+    for (int y = 0; y < 10; ++y)
+        for (int x = 0; x < 20; ++x) {
+            const bool onShadow = (x <= 18 && y <= 8) && (x == 0 || x == 18 || y == 0 || y == 8);
+            const bool onHighlight = (x >= 1 && y >= 1) && (x == 1 || x == 19 || y == 1 || y == 9);
+            const QRgb expected = onShadow ? shadow : onHighlight ? highlight : silver;
+            QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("frame pixel (%1, %2)").arg(x).arg(y)));
+        }
+    // The bottom line: shadow on the last but one row, highlight on the last, across the width.
+    for (int y = 12; y < 18; ++y)
+        for (int x = 0; x < 25; ++x) {
+            const QRgb expected = y == 16 ? shadow : y == 17 ? highlight : silver;
+            QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("line pixel (%1, %2)").arg(x).arg(y)));
+        }
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    ToolkitTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "ToolkitTests.moc"
