@@ -42,13 +42,18 @@ void ShowException(const std::exception& error)
 
 QFont MakeFont(const QString& face, int height, bool bold, bool underline)
 {
-    // Only negative heights are used: the em height in pixels, which is Qt's pixel size.
+    // Only negative heights are used: the character height without internal leading, which for
+    // these faces is the ascent, and Qt's pixel size for a scalable face.
     QFont font(face);
     font.setPixelSize(std::abs(height));
     font.setBold(bold);
     font.setUnderline(underline);
     // The classic faces were drawn without smoothing, and their metrics assume it.
     font.setStyleStrategy(QFont::NoAntialias);
+    // A bitmap face comes only in the sizes it was drawn in (the stand-in for MS Sans Serif has
+    // just its 8-point size): at any other size the scalable substitute stands in.
+    if (!QFontDatabase::isScalable(QFontInfo(font).family()) && QFontMetrics(font).ascent() != std::abs(height))
+        font.setFamilies(QFont::substitutes(face));
     return font;
 }
 
@@ -198,6 +203,8 @@ void TTimer::Update()
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent)
 {
+    // A windowed control paints its own background over whatever lies beneath it.
+    setAutoFillBackground(true);
     // toggled, unlike clicked, also follows a state set from code.
     connect(this, &QCheckBox::toggled, this, [this] {
         if (OnClick)
@@ -333,7 +340,11 @@ void TImage::MouseDown(QMouseEvent* event)
         Guard([&] { OnMouseDown(event->button(), pixel); });
 }
 
-TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QGroupBox(caption, parent) {}
+TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QGroupBox(caption, parent)
+{
+    // A windowed control paints its own background over whatever lies beneath it.
+    setAutoFillBackground(true);
+}
 
 TListBox::TListBox(QWidget* parent) : QListWidget(parent)
 {
