@@ -1,0 +1,635 @@
+// tests/window/MainWindowTests.cpp: the real main window offscreen: its layout, its handlers, a whole game.
+#include "Main/Main.h"
+#include "app/WinMain.h"
+#include "engine/Board.h"
+#include "engine/Random.h"
+#include "engine/Setup.h"
+#include "tests/window/Modal.h"
+
+#include <QAction>
+#include <QFontInfo>
+#include <QMenu>
+#include <QPainter>
+#include <QProcess>
+#include <QScreen>
+#include <QTest>
+#include <QWindow>
+
+#include <array>
+#include <cstdio>
+#include <deque>
+#include <unordered_map>
+
+namespace {
+
+using Cells = std::array<std::int8_t, CellCount>;
+
+// The cells to click, in order, to bring board to the solved arrangement: a breadth-first search
+// over the arrangements reachable by slides (9!/2 of them).
+std::vector<int> SolvingClicks(const Cells& board)
+{
+    const auto key = [](const Cells& cells) {
+        std::uint64_t k = 0;
+        for (std::int8_t cell : cells)
+            k = k * 16 + std::uint64_t(cell == BlankCell ? 8 : cell);
+        return k;
+    };
+    const Cells solved{0, 1, 2, 3, 4, 5, 6, 7, BlankCell};
+    struct Step {
+        std::uint64_t from;
+        int clicked;
+    };
+    std::unordered_map<std::uint64_t, Step> reached{{key(board), {0, -1}}};
+    std::unordered_map<std::uint64_t, Cells> boards{{key(board), board}};
+    std::deque<Cells> queue{board};
+    while (!queue.empty()) {
+        const Cells current = queue.front();
+        queue.pop_front();
+        if (current == solved)
+            break;
+        int blank = 0;
+        while (current[std::size_t(blank)] != BlankCell)
+            ++blank;
+        for (int neighbour : {blank - 3, blank + 3, blank % 3 > 0 ? blank - 1 : -1, blank % 3 < 2 ? blank + 1 : -1}) {
+            if (neighbour < 0 || neighbour >= CellCount)
+                continue;
+            Cells next = current;
+            std::swap(next[std::size_t(blank)], next[std::size_t(neighbour)]);
+            if (reached.emplace(key(next), Step{key(current), neighbour}).second) {
+                boards.emplace(key(next), next);
+                queue.push_back(next);
+            }
+        }
+    }
+    std::vector<int> clicks;
+    for (std::uint64_t at = key(solved); reached.at(at).clicked >= 0; at = reached.at(at).from)
+        clicks.insert(clicks.begin(), reached.at(at).clicked);
+    return clicks;
+}
+
+QImage ImageOf(const Bitmap& bitmap)
+{
+    return QImage(reinterpret_cast<const uchar*>(bitmap.Pixels.data()), bitmap.Width, bitmap.Height, bitmap.Width * 4,
+                  QImage::Format_RGB32)
+        .copy();
+}
+
+// The board as it should be drawn now, overlays off: the tiles where the pieces stand and a
+// white empty cell, or once solved all nine tiles at home.
+QImage ExpectedBoard()
+{
+    QImage board(BoardWidth, BoardHeight, QImage::Format_RGB32);
+    board.fill(Qt::white);
+    QPainter painter(&board);
+    for (int cell = 0; cell < CellCount; ++cell) {
+        const std::int8_t piece = GameState.Solved ? std::int8_t(cell) : GameState.Board[std::size_t(cell)];
+        if (piece != BlankCell)
+            painter.drawImage(CellLeft(cell % GridColumns), CellTop(cell / GridColumns),
+                              ImageOf(GameState.TileBitmaps[std::size_t(piece)]));
+    }
+    return board;
+}
+
+// Gives each tile colours of its own that also change across it, so that a tile in the wrong
+// cell or shifted by a pixel shows.
+void PaintDistinctTiles()
+{
+    for (int piece = 0; piece < CellCount; ++piece) {
+        Bitmap& tile = GameState.TileBitmaps[std::size_t(piece)];
+        for (int y = 0; y < tile.Height; ++y)
+            for (int x = 0; x < tile.Width; ++x)
+                tile.Row(y)[x] = RGB(std::uint8_t(piece * 28), std::uint8_t(x * 2), std::uint8_t(y * 3));
+    }
+}
+
+QPoint CellCentre(int cell)
+{
+    return QPoint(CellLeft(cell % GridColumns) + TileWidth / 2, CellTop(cell / GridColumns) + TileHeight / 2);
+}
+
+QString CaptionOf(QObject* control)
+{
+    if (auto* label = qobject_cast<QLabel*>(control))
+        return label->text();
+    if (auto* box = qobject_cast<QGroupBox*>(control))
+        return box->title();
+    if (auto* check = qobject_cast<QCheckBox*>(control))
+        return check->text();
+    if (auto* panel = dynamic_cast<TPanel*>(control))
+        return panel->Caption;
+    return QString();
+}
+
+QStringList Captions(QMenu* menu)
+{
+    QStringList captions;
+    for (QAction* action : menu->actions())
+        captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
+    return captions;
+}
+
+struct ChildRun {
+    int status = -1;
+    QString output;
+};
+
+// Runs this executable again as a copy of the program, so that a process exit can be watched.
+ChildRun RunChild(const QString& mode)
+{
+    QProcess child;
+    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
+    const bool finished = child.waitForFinished(60000);
+    ChildRun run;
+    run.output = QString::fromUtf8(child.readAllStandardOutput());
+    if (finished && child.exitStatus() == QProcess::NormalExit)
+        run.status = child.exitCode();
+    return run;
+}
+
+} // namespace
+
+class MainWindowTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void windowSettings();
+    void layout_data();
+    void layout();
+    void fonts_data();
+    void fonts();
+    void bannerLiesBeneathScoreBoxAndBoard();
+    void boardFrameAndLogoPixels();
+    void menu();
+    void timersAndDialogAtCreation();
+    void firstShowing();
+    void keysDoNotPlayButSpaceTogglesNumbers();
+    void pressesOnTheBoard();
+    void wholeGame();
+    void exitStatuses();
+    void startUpFailureIsShownAndEndsWithZero();
+
+private:
+    QString gameTimerTextAtCreation;
+    QString movesTextAtCreation;
+};
+
+void MainWindowTests::initTestCase()
+{
+    Application->Initialize();
+    Application->Title = QStringLiteral("Pictaria - Quillmoor Studios");
+    Application->CreateForm(frmMain);
+    QVERIFY(frmMain);
+    QCOMPARE(MainWindow, static_cast<GameWindow*>(frmMain));
+    gameTimerTextAtCreation = frmMain->lblGameTimer->Caption();
+    movesTextAtCreation = frmMain->lblMoves->Caption();
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+}
+
+void MainWindowTests::windowSettings()
+{
+    QCOMPARE(frmMain->windowTitle(), QStringLiteral("Pictaria - Quillmoor Studios"));
+    QCOMPARE(frmMain->minimumSize(), frmMain->maximumSize());
+    QVERIFY(!(frmMain->windowFlags() & Qt::WindowMaximizeButtonHint));
+    QVERIFY(frmMain->windowFlags() & Qt::WindowMinimizeButtonHint);
+    QCOMPARE(frmMain->ClientArea()->geometry(),
+             QRect(0, frmMain->MainMenu1->height(), TfrmMain::ClientWidth, TfrmMain::ClientHeight));
+    QCOMPARE(frmMain->size(), QSize(520, 336 + frmMain->MainMenu1->height()));
+    QCOMPARE(frmMain->palette().color(QPalette::Window), cl::Silver);
+
+    const QRect screen = frmMain->screen()->geometry();
+    QCOMPARE(frmMain->pos(), QPoint(std::max(0, (screen.width() - 528) / 2), std::max(0, (screen.height() - 383) / 2)));
+
+    const QList<QSize> iconSizes = QApplication::windowIcon().availableSizes();
+    QVERIFY(iconSizes.contains(QSize(32, 32)));
+    QVERIFY(iconSizes.contains(QSize(16, 16)));
+}
+
+void MainWindowTests::layout_data()
+{
+    QTest::addColumn<QString>("parent");
+    QTest::addColumn<QRect>("place");   // a width of 0: sized to its text, checked elsewhere
+    QTest::addColumn<QString>("caption");
+    QTest::addColumn<bool>("hidden");
+    const QString banner = QStringLiteral("Select New Game from the menu to play again.");
+    QTest::newRow("lblCopyright") << "frmMain" << QRect(200, 296, 292, 14)
+                                  << QStringLiteral("Copyright \u00A9 2003 Quillmoor Studios. All rights reserved.") << false;
+    QTest::newRow("pnlVictoryMessage") << "frmMain" << QRect(64, 8, 385, 41) << "" << true;
+    QTest::newRow("lblVictoryMessage") << "pnlVictoryMessage" << QRect(0, 0, 377, 25) << banner << false;
+    QTest::newRow("Label3") << "pnlVictoryMessage" << QRect(-1, -1, 386, 26) << banner << false;
+    QTest::newRow("Panel1") << "frmMain" << QRect(176, 32, 337, 257) << "" << false;
+    QTest::newRow("Bevel1") << "Panel1" << QRect(6, 7, 325, 244) << "" << false;
+    QTest::newRow("imgGameGrid") << "Panel1" << QRect(8, 9, 321, 240) << "" << false;
+    QTest::newRow("GroupBox1") << "frmMain" << QRect(8, 32, 161, 89) << "Score " << false;
+    QTest::newRow("lblGameTimer") << "GroupBox1" << QRect(10, 20, 0, 13) << "" << false;   // its text: firstShowing
+    QTest::newRow("lblMoves") << "GroupBox1" << QRect(10, 36, 0, 13) << "Moves: 0" << false;
+    QTest::newRow("chkShowNumbers") << "GroupBox1" << QRect(8, 64, 113, 17) << "Show &Tile Numbers" << false;
+    QTest::newRow("GroupBox2") << "frmMain" << QRect(8, 128, 161, 185) << "Game Credits" << false;
+    QTest::newRow("Label5") << "GroupBox2" << QRect(16, 96, 63, 13) << "Photographs:" << false;
+    QTest::newRow("Label6") << "GroupBox2" << QRect(32, 112, 68, 13) << "Elin Marsh" << false;
+    QTest::newRow("Label7") << "GroupBox2" << QRect(16, 136, 64, 13) << "Programming:" << false;
+    QTest::newRow("Label8") << "GroupBox2" << QRect(32, 152, 64, 13) << "Owen Hale" << false;
+    QTest::newRow("lblQuillmoorURL") << "GroupBox2" << QRect(8, 64, 141, 13) << "www.quillmoorstudios.com" << false;
+    QTest::newRow("Bevel2") << "GroupBox2" << QRect(16, 72, 129, 18) << "" << false;
+    QTest::newRow("Image1") << "GroupBox2" << QRect(8, 16, 153, 49) << "" << false;
+    QTest::newRow("Panel2") << "frmMain" << QRect(520, 232, 129, 73) << "Panel2" << true;
+    QTest::newRow("Label1") << "Panel2" << QRect(25, 36, 0, 0) << "" << true;
+    QTest::newRow("Label2") << "Panel2" << QRect(25, 12, 32, 13) << "Label2" << true;
+    QTest::newRow("lstPics") << "Panel2" << QRect(72, 8, 89, 105) << "" << true;
+}
+
+void MainWindowTests::layout()
+{
+    QFETCH(QString, parent);
+    QFETCH(QRect, place);
+    QFETCH(QString, caption);
+    QFETCH(bool, hidden);
+    auto* control = frmMain->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    QWidget* owner = control->parentWidget();
+    QCOMPARE(owner == frmMain->ClientArea() ? QStringLiteral("frmMain") : owner->objectName(), parent);
+    QCOMPARE(control->pos(), place.topLeft());
+    if (place.width() > 0)
+        QCOMPARE(control->size(), place.size());
+    else if (place.height() > 0)
+        QCOMPARE(control->height(), place.height());
+    if (!caption.isEmpty() || place.width() > 0)
+        QCOMPARE(CaptionOf(control), caption);
+    QCOMPARE(control->isHidden(), hidden);
+    if (hidden || owner->isHidden())
+        QVERIFY(!control->isVisible());
+}
+
+void MainWindowTests::fonts_data()
+{
+    QTest::addColumn<QString>("family");
+    QTest::addColumn<int>("height");   // the character height asked for, in pixels
+    QTest::addColumn<bool>("bold");
+    QTest::addColumn<bool>("underline");
+    QTest::addColumn<QColor>("colour");
+    QTest::newRow("lblGameTimer") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
+    QTest::newRow("chkShowNumbers") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
+    QTest::newRow("GroupBox2") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
+    QTest::newRow("lblQuillmoorURL") << "MS Sans Serif" << 11 << false << true << cl::Blue;
+    QTest::newRow("lblCopyright") << "Liberation Sans" << 11 << false << false << cl::WindowText;
+    // The bitmap stand-in has no 12-point size: the banner falls back to the scalable face.
+    QTest::newRow("lblVictoryMessage") << "Liberation Sans" << 16 << true << false << cl::Black;
+    QTest::newRow("Label3") << "Liberation Sans" << 16 << true << false << cl::White;
+}
+
+void MainWindowTests::fonts()
+{
+    QFETCH(QString, family);
+    QFETCH(int, height);
+    QFETCH(bool, bold);
+    QFETCH(bool, underline);
+    QFETCH(QColor, colour);
+    auto* control = frmMain->findChild<QWidget*>(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(control);
+    const QFontInfo face(control->font());
+    QCOMPARE(face.family(), family);
+    QCOMPARE(control->font().pixelSize(), height);
+    QCOMPARE(face.bold(), bold);
+    QCOMPARE(face.underline(), underline);
+    QCOMPARE(control->palette().color(QPalette::WindowText), colour);
+}
+
+void MainWindowTests::bannerLiesBeneathScoreBoxAndBoard()
+{
+    QWidget* client = frmMain->ClientArea();
+    const QImage without = client->grab().toImage();
+    frmMain->SetVictoryMessageVisible(true);
+    const QImage with = client->grab().toImage();
+    frmMain->SetVictoryMessageVisible(false);
+
+    // Rows 32 to 48 under the score box (columns 64 to 168) and the board's panel (176 to 448)
+    // stay as they were; the strip above them shows the banner.
+    for (int y = 32; y <= 48; ++y)
+        for (int x = 64; x <= 448; ++x)
+            if (x <= 168 || x >= 176)
+                QVERIFY2(with.pixel(x, y) == without.pixel(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    bool bannerShows = false;
+    for (int y = 8; y <= 31 && !bannerShows; ++y)
+        for (int x = 64; x <= 448 && !bannerShows; ++x)
+            bannerShows = with.pixel(x, y) != without.pixel(x, y);
+    QVERIFY(bannerShows);
+    // Its white lettering stands over the black one, one pixel up and to the left.
+    bool whiteOverBlack = false;
+    for (int y = 8; y <= 31 && !whiteOverBlack; ++y)
+        for (int x = 64; x <= 448 && !whiteOverBlack; ++x)
+            whiteOverBlack = with.pixel(x, y) == cl::White.rgb() && with.pixel(x + 1, y + 1) == cl::Black.rgb();
+    QVERIFY(whiteOverBlack);
+}
+
+void MainWindowTests::boardFrameAndLogoPixels()
+{
+    const QImage panel = frmMain->Panel1->grab().toImage();
+    const QRgb shadow = cl::BtnShadow.rgb();
+    const QRgb highlight = cl::BtnHighlight.rgb();
+    // The etched frame two pixels outside the board image (8, 9)-(328, 248) on every side.
+    for (int x = 6; x <= 329; ++x) {
+        QCOMPARE(panel.pixel(x, 7), shadow);
+        QCOMPARE(panel.pixel(x, 249), shadow);
+    }
+    for (int y = 7; y <= 249; ++y) {
+        QCOMPARE(panel.pixel(6, y), shadow);
+        QCOMPARE(panel.pixel(329, y), shadow);
+    }
+    for (int x = 7; x <= 330; ++x)
+        QCOMPARE(panel.pixel(x, 250), highlight);
+    for (int y = 8; y <= 250; ++y)
+        QCOMPARE(panel.pixel(330, y), highlight);
+    for (int x = 7; x <= 328; ++x)
+        QCOMPARE(panel.pixel(x, 8), highlight);
+
+    // The logo unscaled from the top-left corner of Image1; around it the control is
+    // transparent and shows what the group box shows there.
+    const QImage logo = QImage(QStringLiteral(":/logo.bmp")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(logo.size(), QSize(146, 46));
+    const QRect place(8, 16, 153, 49);
+    const QImage shown = frmMain->GroupBox2->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    frmMain->Image1->hide();
+    const QImage beneath = frmMain->GroupBox2->grab(place).toImage().convertToFormat(QImage::Format_RGB32);
+    frmMain->Image1->show();
+    QCOMPARE(shown.copy(0, 0, 146, 46), logo);
+    for (int y = 0; y < place.height(); ++y)
+        for (int x = 0; x < place.width(); ++x)
+            if (x >= 146 || y >= 46)
+                QVERIFY2(shown.pixel(x, y) == beneath.pixel(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+    QCOMPARE(beneath.pixel(150, 10), cl::Silver.rgb());
+}
+
+void MainWindowTests::menu()
+{
+    QStringList bar;
+    for (QAction* heading : frmMain->MainMenu1->actions())
+        bar << heading->text();
+    QCOMPARE(bar, QStringList({"&Game", "&Help"}));
+    QCOMPARE(Captions(frmMain->File1->Menu()), QStringList({"&New Game", "&Load Picture...", "-", "E&xit"}));
+    QCOMPARE(Captions(frmMain->Help1->Menu()),
+             QStringList({"View &Instructions", "View &ReadMe.txt", "-", "Show &Tile Numbers"}));
+    const QList<TMenuItem*> items{frmMain->NewGame2, frmMain->LoadPicture1, frmMain->N1, frmMain->Exit1,
+                                  frmMain->Instructions1, frmMain->ViewReadMetxt1, frmMain->N2,
+                                  frmMain->ShowTileNumbers1};
+    const QList<QAction*> actions = frmMain->File1->Menu()->actions() + frmMain->Help1->Menu()->actions();
+    for (int i = 0; i < items.size(); ++i) {
+        QCOMPARE(items[i]->Action(), actions[i]);
+        QVERIFY(actions[i]->shortcut().isEmpty());
+        QVERIFY(actions[i]->isEnabled());
+        QVERIFY(actions[i]->isVisible());
+        QVERIFY(!actions[i]->isChecked());
+    }
+}
+
+void MainWindowTests::timersAndDialogAtCreation()
+{
+    TfrmMain* const created = frmMain;
+    // A fresh window, before its creation event: the timers as stored.
+    TfrmMain fresh;
+    MainWindow = created;
+    QCOMPARE(fresh.tGameTimer->Interval(), 1000);
+    QVERIFY(fresh.tGameTimer->Enabled());
+    QCOMPARE(fresh.tVictoryTimer->Interval(), 750);
+    QVERIFY(!fresh.tVictoryTimer->Enabled());
+    QVERIFY(fresh.FirstShow);
+    QCOMPARE(fresh.lblGameTimer->Caption(), QStringLiteral("Elapsed Time: 0 seconds"));
+    QCOMPARE(fresh.Label1->Caption(), QStringLiteral("Label1"));
+
+    const TOpenPictureDialog* dialog = created->dlgOpenPicture;
+    QCOMPARE(dialog->Filter, QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+                                            "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
+    QCOMPARE(dialog->FilterIndex, 1);
+    QCOMPARE(dialog->InitialDir, QStringLiteral("Images"));
+    QVERIFY(dialog->Title.isEmpty());
+    QVERIFY(dialog->DefaultExt.isEmpty());
+    QVERIFY(dialog->FileName.isEmpty());
+    QCOMPARE(dialog->Options, unsigned(TOpenPictureDialog::ofReadOnly | TOpenPictureDialog::ofHideReadOnly |
+                                       TOpenPictureDialog::ofNoChangeDir | TOpenPictureDialog::ofPathMustExist |
+                                       TOpenPictureDialog::ofFileMustExist | TOpenPictureDialog::ofEnableSizing));
+}
+
+void MainWindowTests::firstShowing()
+{
+    QCOMPARE(gameTimerTextAtCreation, QStringLiteral("Time Elapsed: 0 seconds"));
+    QCOMPARE(movesTextAtCreation, QStringLiteral("Moves: 0"));
+    QVERIFY(!frmMain->FirstShow);
+    QVERIFY(!frmMain->chkShowNumbers->Checked());
+    QVERIFY(!frmMain->ShowTileNumbers1->Checked());
+    QVERIFY(!frmMain->pnlVictoryMessage->isVisible());
+    QVERIFY(frmMain->Label1->Caption().endsWith(QStringLiteral("x = Exit Program\n")));
+    QCOMPARE(frmMain->focusWidget(), frmMain->chkShowNumbers);
+
+    // The score labels take the size of their text; the stored one was the design font's.
+    const QFontMetrics metrics(frmMain->lblGameTimer->font());
+    QCOMPARE(metrics.height(), 13);
+    QCOMPARE(metrics.horizontalAdvance(QStringLiteral("Elapsed Time: 0 seconds")), 119);
+    QCOMPARE(frmMain->lblMoves->size(), QSize(metrics.horizontalAdvance(frmMain->lblMoves->Caption()), 13));
+    QCOMPARE(frmMain->lblGameTimer->size(), QSize(metrics.horizontalAdvance(frmMain->lblGameTimer->Caption()), 13));
+}
+
+void MainWindowTests::keysDoNotPlayButSpaceTogglesNumbers()
+{
+    frmMain->NewGame2->Action()->trigger();
+    const Cells board = GameState.Board;
+    const QImage plain = frmMain->imgGameGrid->Picture();
+    frmMain->chkShowNumbers->setFocus();
+    for (Qt::Key key : {Qt::Key_W, Qt::Key_A, Qt::Key_S, Qt::Key_D, Qt::Key_N, Qt::Key_X}) {
+        QTest::keyClick(frmMain->chkShowNumbers, key);
+        QTest::keyClick(frmMain, key);
+    }
+    QCOMPARE(GameState.Board, board);
+    QCOMPARE(GameState.MoveCount, 0u);
+
+    QTest::keyClick(frmMain->chkShowNumbers, Qt::Key_Space);
+    QVERIFY(GameState.ShowNumbers);
+    QVERIFY(frmMain->chkShowNumbers->Checked());
+    QVERIFY(frmMain->ShowTileNumbers1->Checked());
+    QVERIFY(frmMain->ShowTileNumbers1->Action()->isChecked());
+    QVERIFY(frmMain->imgGameGrid->Picture() != plain);
+
+    // The menu item from the keyboard: Alt+H, then T.
+    QTest::keyClick(frmMain, Qt::Key_H, Qt::AltModifier);
+    QTRY_VERIFY(QApplication::activePopupWidget());
+    QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_T);
+    QVERIFY(!GameState.ShowNumbers);
+    QVERIFY(!frmMain->chkShowNumbers->Checked());
+    QVERIFY(!frmMain->ShowTileNumbers1->Checked());
+    QVERIFY(!frmMain->ShowTileNumbers1->Action()->isChecked());
+    QCOMPARE(frmMain->imgGameGrid->Picture(), plain);
+    QCOMPARE(GameState.Board, board);
+}
+
+void MainWindowTests::pressesOnTheBoard()
+{
+    SeedRandom(7);
+    frmMain->NewGame2->Action()->trigger();
+    const Cells board = GameState.Board;
+    const QString blocked = QStringLiteral("\nCan't slide that way!");
+    TImage* image = frmMain->imgGameGrid;
+
+    QTest::mouseClick(image, Qt::LeftButton, {}, CellCentre(8));   // the empty cell
+    QVERIFY(frmMain->Label1->Caption().endsWith(blocked));
+
+    // Right and middle presses on a piece beside the empty cell: no slide and no redraw, so
+    // the refused slide's line stays.
+    for (Qt::MouseButton button : {Qt::RightButton, Qt::MiddleButton}) {
+        QTest::mouseClick(image, button, {}, CellCentre(5));
+        QCOMPARE(GameState.Board, board);
+        QVERIFY(frmMain->Label1->Caption().endsWith(blocked));
+    }
+
+    // The image's last pixel column records no cell, but the turn runs and redraws.
+    QTest::mouseClick(image, Qt::LeftButton, {}, QPoint(320, 120));
+    QVERIFY(!frmMain->Label1->Caption().endsWith(blocked));
+    QCOMPARE(GameState.Board, board);
+    QCOMPARE(GameState.MoveCount, 0u);
+
+    // A double click through the window system on the piece above the empty cell: both presses
+    // run a turn. The first slides the piece down; the second lands on the cell it left, now
+    // the empty one, and is refused.
+    QTest::mouseDClick(frmMain->windowHandle(), Qt::LeftButton, {}, image->mapTo(frmMain, CellCentre(5)));
+    QCOMPARE(GameState.MoveCount, 1u);
+    QCOMPARE(GameState.Board[5], BlankCell);
+    QCOMPARE(GameState.Board[8], board[5]);
+    QVERIFY(frmMain->Label1->Caption().endsWith(blocked));
+    QCOMPARE(frmMain->lblMoves->Caption(), QStringLiteral("Moves: 1"));
+}
+
+void MainWindowTests::wholeGame()
+{
+    SeedRandom(20240611);
+    frmMain->NewGame2->Action()->trigger();
+    QVERIFY(!GameState.Solved);
+    QVERIFY(frmMain->isEnabled());
+    PaintDistinctTiles();
+    const std::vector<int> clicks = SolvingClicks(GameState.Board);
+    QVERIFY(!clicks.empty());
+
+    for (int cell : clicks) {
+        QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(cell));
+        QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoard());
+    }
+    QElapsedTimer sinceWin;
+    sinceWin.start();
+    SeenBox box;
+    bool enabledWhileUp = true;
+    bool bannerWhileUp = true;
+    std::uint32_t seconds = 0;
+    AnswerNextBox(&box, [&] {
+        enabledWhileUp = frmMain->isEnabled();
+        bannerWhileUp = frmMain->pnlVictoryMessage->isVisible();
+        seconds = GameState.ElapsedSeconds;
+    });
+
+    // The winning slide: the whole picture at once, the window disabled, the victory timer on.
+    QVERIFY(GameState.Solved);
+    QCOMPARE(GameState.MoveCount, std::uint32_t(clicks.size()));
+    QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoard());
+    QVERIFY(!frmMain->isEnabled());
+    QVERIFY(frmMain->tVictoryTimer->Enabled());
+    QVERIFY(!frmMain->tGameTimer->Enabled());
+    const QImage drawn = frmMain->imgGameGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(drawn, ExpectedBoard());   // not greyed while the window is disabled
+
+    QTRY_VERIFY_WITH_TIMEOUT(box.seen, 10000);
+    QVERIFY2(box.shownAfter >= 700, qPrintable(QStringLiteral("the box came after %1 ms").arg(box.shownAfter)));
+    QCOMPARE(box.title, QStringLiteral("Congratulations!"));
+    QCOMPARE(box.text, QStringLiteral("You finished the puzzle with\n%1 moves in %2 seconds!\n\n"
+                                      "Select New Game from the\nmenu to play again.")
+                           .arg(clicks.size())
+                           .arg(seconds));
+    QCOMPARE(box.icon, QMessageBox::NoIcon);
+    QCOMPARE(box.buttons, 1);
+    QCOMPARE(box.parent, frmMain);
+    QVERIFY(!enabledWhileUp);
+    QVERIFY(!bannerWhileUp);
+    QVERIFY(box.okEnabled);
+    QVERIFY(box.closedByClick);
+
+    QTRY_VERIFY(frmMain->isEnabled());
+    QVERIFY(frmMain->pnlVictoryMessage->isVisible());
+    QVERIFY(!frmMain->tVictoryTimer->Enabled());
+
+    // After the win a press only redraws.
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));
+    QCOMPARE(GameState.MoveCount, std::uint32_t(clicks.size()));
+    QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoard());
+
+    // New Game from the menu hides the banner and plays again.
+    frmMain->NewGame2->Action()->trigger();
+    QVERIFY(!GameState.Solved);
+    QVERIFY(!frmMain->pnlVictoryMessage->isVisible());
+    QVERIFY(frmMain->tGameTimer->Enabled());
+}
+
+void MainWindowTests::exitStatuses()
+{
+    const ChildRun exit = RunChild(QStringLiteral("exit"));
+    QCOMPARE(exit.status, 1);
+    QVERIFY2(!exit.output.contains(QStringLiteral("WinMain returned")), "Exit let WinMain return");
+
+    const ChildRun close = RunChild(QStringLiteral("close"));
+    QCOMPARE(close.status, 0);
+    QVERIFY(close.output.contains(QStringLiteral("WinMain returned 0")));
+}
+
+void MainWindowTests::startUpFailureIsShownAndEndsWithZero()
+{
+    const ChildRun failed = RunChild(QStringLiteral("startup-error"));
+    QCOMPARE(failed.status, 0);
+    QVERIFY2(failed.output.contains(QStringLiteral("box: Pictaria - Quillmoor Studios|"
+                                                   "The main window's logo cannot be read.|critical|1")),
+             qPrintable(failed.output));
+    QVERIFY(failed.output.contains(QStringLiteral("frmMain: none")));
+    QVERIFY(failed.output.contains(QStringLiteral("WinMain returned 0")));
+}
+
+// The program's start-up in a child process, with a player who ends it in the way mode says.
+// Outside any namespace, as the resource clean-up declares a global function.
+static int RunAsProgram(const QString& mode)
+{
+    auto* player = new QTimer;
+    player->setInterval(20);
+    QObject::connect(player, &QTimer::timeout, [=] {
+        if (!frmMain || !frmMain->isActiveWindow())
+            return;
+        if (mode == QStringLiteral("close")) {
+            player->stop();
+            frmMain->close();
+        } else if (QWidget* popup = QApplication::activePopupWidget()) {
+            player->stop();
+            QTest::keyClick(popup, Qt::Key_X);
+        } else {
+            QTest::keyClick(frmMain, Qt::Key_G, Qt::AltModifier);
+        }
+    });
+    player->start();
+    // A player who cannot end it lets the loop end with a status the test does not expect.
+    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+
+    SeenBox box;
+    if (mode == QStringLiteral("startup-error")) {
+        Q_CLEANUP_RESOURCE(stored_pictures);
+        AnswerNextBox(&box);
+    }
+    const int status = WinMain();
+    if (box.seen)
+        std::printf("box: %s|%s|%s|%d\n", qPrintable(box.title), qPrintable(box.text),
+                    box.icon == QMessageBox::Critical ? "critical" : "other", int(box.buttons));
+    std::printf("frmMain: %s\n", frmMain ? "created" : "none");
+    std::printf("WinMain returned %d\n", status);
+    std::fflush(stdout);
+    return status;
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
+        return RunAsProgram(QString::fromLatin1(argv[2]));
+    MainWindowTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "MainWindowTests.moc"
