@@ -7,11 +7,13 @@
 #include "tests/window/Modal.h"
 
 #include <QAction>
+#include <QDir>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPainter>
 #include <QProcess>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QWindow>
 
@@ -168,6 +170,7 @@ private slots:
     void wholeGame();
     void exitStatuses();
     void startUpFailureIsShownAndEndsWithZero();
+    void failedCreationEventIsShownAndTheWindowOpens();
 
 private:
     QString gameTimerTextAtCreation;
@@ -585,6 +588,18 @@ void MainWindowTests::startUpFailureIsShownAndEndsWithZero()
     QVERIFY(failed.output.contains(QStringLiteral("WinMain returned 0")));
 }
 
+void MainWindowTests::failedCreationEventIsShownAndTheWindowOpens()
+{
+    // Started where there is no Images folder: loading the first overlay fails inside FormCreate.
+    const ChildRun run = RunChild(QStringLiteral("no-overlays"));
+    QCOMPARE(run.status, 0);
+    QVERIFY2(run.output.contains(QStringLiteral("box: Pictaria - Quillmoor Studios|"
+                                                "Cannot open file Images/Numbers/1.bmp.|critical|1")),
+             qPrintable(run.output));
+    QVERIFY(run.output.contains(QStringLiteral("frmMain: created")));
+    QVERIFY(run.output.contains(QStringLiteral("WinMain returned 0")));
+}
+
 // The program's start-up in a child process, with a player who ends it in the way mode says.
 // Outside any namespace, as the resource clean-up declares a global function.
 static int RunAsProgram(const QString& mode)
@@ -594,7 +609,7 @@ static int RunAsProgram(const QString& mode)
     QObject::connect(player, &QTimer::timeout, [=] {
         if (!frmMain || !frmMain->isActiveWindow())
             return;
-        if (mode == QStringLiteral("close")) {
+        if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
             player->stop();
             frmMain->close();
         } else if (QWidget* popup = QApplication::activePopupWidget()) {
@@ -609,8 +624,12 @@ static int RunAsProgram(const QString& mode)
     QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
 
     SeenBox box;
+    QTemporaryDir empty;
     if (mode == QStringLiteral("startup-error")) {
         Q_CLEANUP_RESOURCE(stored_pictures);
+        AnswerNextBox(&box);
+    } else if (mode == QStringLiteral("no-overlays")) {
+        QDir::setCurrent(empty.path());
         AnswerNextBox(&box);
     }
     const int status = WinMain();
