@@ -2,9 +2,9 @@
 #include "Main/Main.h"
 
 #include "engine/Bitmap.h"
+#include "engine/Board.h"
 #include "engine/Setup.h"
 #include "engine/Turn.h"
-#include "engine/Board.h"
 #include "view/Draw.h"
 
 #include <QMessageBox>

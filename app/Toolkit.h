@@ -77,7 +77,6 @@ public:
     QWidget* MainForm() const { return mainForm_; }
 
     QString Title;
-    QString HelpFile;
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override;

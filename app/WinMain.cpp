@@ -10,7 +10,6 @@ int WinMain()
 {
     try {
         Application->Initialize();
-        Application->HelpFile = QString();
         Application->Title = QStringLiteral("Pictaria - Quillmoor Studios");
         Application->CreateForm(frmMain);
         Application->Run();
