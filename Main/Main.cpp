@@ -60,7 +60,7 @@ void TfrmMain::CreateComponents()
     setFont(windowFont);
     QWidget* client = ClientArea();
 
-    lblCopyright = Place(new TLabel(client, QStringLiteral("Copyright \u00A9 2003 Quillmoor Studios. All rights reserved.")),
+    lblCopyright = Place(new TLabel(client, QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.")),
                          "lblCopyright", 200, 296, 292, 14);
     lblCopyright->setFont(MakeFont(QStringLiteral("Arial"), -11));
     lblCopyright->setWordWrap(true);

@@ -217,7 +217,7 @@ void MainWindowTests::layout_data()
     QTest::addColumn<bool>("hidden");
     const QString banner = QStringLiteral("Select New Game from the menu to play again.");
     QTest::newRow("lblCopyright") << "frmMain" << QRect(200, 296, 292, 14)
-                                  << QStringLiteral("Copyright \u00A9 2003 Quillmoor Studios. All rights reserved.") << false;
+                                  << QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.") << false;
     QTest::newRow("pnlVictoryMessage") << "frmMain" << QRect(64, 8, 385, 41) << "" << true;
     QTest::newRow("lblVictoryMessage") << "pnlVictoryMessage" << QRect(0, 0, 377, 25) << banner << false;
     QTest::newRow("Label3") << "pnlVictoryMessage" << QRect(-1, -1, 386, 26) << banner << false;
