@@ -5,8 +5,11 @@
 #include "engine/Board.h"
 #include "engine/Setup.h"
 #include "engine/Turn.h"
+#include "pictures/BitmapFile.h"
+#include "pictures/Pictures.h"
 #include "view/Draw.h"
 
+#include <QFile>
 #include <QMessageBox>
 
 #include <cstdlib>
@@ -15,6 +18,14 @@
 TfrmMain* frmMain = nullptr;
 
 namespace {
+
+// The game's raster has Format_RGB32's layout; the copy detaches the image from its pixels.
+QImage ToImage(const Bitmap& picture)
+{
+    const QImage view(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
+                      picture.Width * 4, QImage::Format_RGB32);
+    return view.copy();
+}
 
 template <class Control>
 Control* Place(Control* control, const char* name, int left, int top, int width, int height)
@@ -139,6 +150,15 @@ void TfrmMain::CreateComponents()
         "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
         "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
     dlgOpenPicture->InitialDir = QStringLiteral("Images");
+    // The preview shows a file as the board would, through the game's own loader, without
+    // touching the game.
+    dlgOpenPicture->Preview = [](const QString& path) {
+        try {
+            return ToImage(LoadBoardPicture(QFile::encodeName(path).toStdString()));
+        } catch (const PictureError&) {
+            return QImage();
+        }
+    };
     dlgOpenPicture->Options = TOpenPictureDialog::ofReadOnly | TOpenPictureDialog::ofHideReadOnly |
                               TOpenPictureDialog::ofNoChangeDir | TOpenPictureDialog::ofPathMustExist |
                               TOpenPictureDialog::ofFileMustExist | TOpenPictureDialog::ofEnableSizing;
@@ -159,6 +179,7 @@ void TfrmMain::ConnectEvents()
     chkShowNumbers->OnClick = [this] { chkShowNumbersClick(); };
     chkShowNumbers->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     NewGame2->OnClick = [this] { NewGame2Click(); };
+    LoadPicture1->OnClick = [this] { LoadPicture1Click(); };
     Exit1->OnClick = [this] { Exit1Click(); };
     ShowTileNumbers1->OnClick = [this] { ShowTileNumbers1Click(); };
     tGameTimer->OnTimer = [this] { tGameTimerTimer(); };
@@ -203,6 +224,19 @@ void TfrmMain::chkShowNumbersClick()
 void TfrmMain::NewGame2Click()
 {
     StartNewGame("");
+}
+
+void TfrmMain::LoadPicture1Click()
+{
+    // An error while the dialog is up counts as a cancel, without a message.
+    bool chosen = false;
+    try {
+        chosen = dlgOpenPicture->Execute(this);
+    } catch (const std::exception&) {
+        return;
+    }
+    if (chosen)
+        StartNewGame(QFile::encodeName(dlgOpenPicture->FileName).toStdString());
 }
 
 void TfrmMain::Exit1Click()
@@ -265,10 +299,7 @@ void TfrmMain::SetLabelText(Label label, const std::string& text)
 
 void TfrmMain::SetBoardPicture(const Bitmap& picture)
 {
-    // The game's raster has Format_RGB32's layout; the copy detaches it from the game's pixels.
-    const QImage view(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                      picture.Width * 4, QImage::Format_RGB32);
-    imgGameGrid->SetPicture(view.copy());
+    imgGameGrid->SetPicture(ToImage(picture));
 }
 
 bool TfrmMain::Checked(Check control) const
@@ -282,6 +313,29 @@ void TfrmMain::SetChecked(Check control, bool on)
         chkShowNumbers->SetChecked(on);
     else
         ShowTileNumbers1->SetChecked(on);
+}
+
+void TfrmMain::ClearPictureList()
+{
+    lstPics->clear();
+}
+
+void TfrmMain::AddPictureName(const std::string& name)
+{
+    // The name's bytes travel beside its text, so a name that is not valid UTF-8 comes back
+    // exactly as the folder gave it.
+    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), lstPics);
+    item->setData(Qt::UserRole, QByteArray::fromStdString(name));
+}
+
+int TfrmMain::PictureCount() const
+{
+    return lstPics->count();
+}
+
+std::string TfrmMain::PictureName(int index) const
+{
+    return lstPics->item(index)->data(Qt::UserRole).toByteArray().toStdString();
 }
 
 void TfrmMain::ShowMessageBox(const std::string& text, const std::string& caption)

@@ -60,6 +60,7 @@ public:
     void imgGameGridMouseDown(Qt::MouseButton button, QPoint at);
     void chkShowNumbersClick();
     void NewGame2Click();
+    void LoadPicture1Click();
     void Exit1Click();
     void ShowTileNumbers1Click();
     void tGameTimerTimer();
@@ -74,6 +75,10 @@ public:
     void SetBoardPicture(const Bitmap& picture) override;
     bool Checked(Check control) const override;
     void SetChecked(Check control, bool on) override;
+    void ClearPictureList() override;
+    void AddPictureName(const std::string& name) override;
+    int PictureCount() const override;
+    std::string PictureName(int index) const override;
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
     [[noreturn]] void ExitProcess(int status) override;
 

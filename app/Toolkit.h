@@ -243,6 +243,15 @@ public:
 
     explicit TOpenPictureDialog(QObject* owner);
 
+    // Shows the dialog modally over owner; true when the user chose a file, whose full path
+    // is then in FileName. The preview pane beside the file list shows what Preview makes of
+    // the selected file (nothing for a null image).
+    bool Execute(QWidget* owner);
+    std::function<QImage(const QString& path)> Preview;
+
+    // "Text|patterns|Text|patterns" as Qt's name filters "Text (patterns)", one per choice.
+    static QStringList NameFilters(const QString& filter);
+
     QString Filter;
     int FilterIndex = 1;
     QString InitialDir;

@@ -23,6 +23,11 @@ public:
     virtual bool Checked(Check control) const = 0;
     // Ticking the check box from here raises its click handler at once, as a click would.
     virtual void SetChecked(Check control, bool on) = 0;
+    // lstPics, the hidden list box that holds the candidate names of the picture choice.
+    virtual void ClearPictureList() = 0;
+    virtual void AddPictureName(const std::string& name) = 0;
+    virtual int PictureCount() const = 0;
+    virtual std::string PictureName(int index) const = 0;
     // A modal box with one OK button and no icon, owned by the main window; returns when it is closed.
     virtual void ShowMessageBox(const std::string& text, const std::string& caption) = 0;
     // Ends the process at once through the runtime's ordinary exit.

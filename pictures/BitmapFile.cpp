@@ -7,6 +7,7 @@
 
 #include <array>
 #include <bit>
+#include <algorithm>
 #include <cstring>
 
 namespace {
@@ -204,19 +205,43 @@ void DecodeRow(const Header& h, const std::uint8_t* in, const std::vector<std::i
     }
 }
 
-// Uncompressed pixels: each sampled row is read from the file on its own, once.
+// Uncompressed pixels: each sampled row is read once, in pieces of at most a block, so the
+// memory taken does not grow with the picture's width or height.
 void ReadUncompressed(const PictureFile& file, const Header& h, const Plan& plan, Bitmap& out)
 {
-    std::vector<std::uint8_t> row(h.stride);
+    constexpr std::uint64_t Block = 65536;
+    const std::uint64_t bytesPerPixel = h.bitCount >= 8 ? h.bitCount / 8u : 1;
+    std::vector<std::uint8_t> block(std::size_t(std::min<std::uint64_t>(Block, h.stride)));
+    std::vector<std::int32_t> columns;   // the sampled columns within the block, relative to it
     std::int32_t loaded = -1;
     for (std::size_t t = 0; t < plan.rows.size(); ++t) {
+        Colour* target = out.Row(std::int32_t(t));
         const std::int32_t y = plan.rows[t];
-        if (y != loaded) {
-            const std::int32_t stored = h.topDown ? y : h.height - 1 - y;
-            file.ReadAt(h.pixelOffset + std::uint64_t(stored) * h.stride, row.data(), row.size());
-            loaded = y;
+        if (y == loaded) {
+            std::copy(out.Row(std::int32_t(t) - 1), out.Row(std::int32_t(t) - 1) + out.Width, target);
+            continue;
         }
-        DecodeRow(h, row.data(), plan.columns, out.Row(std::int32_t(t)));
+        loaded = y;
+        const std::int32_t stored = h.topDown ? y : h.height - 1 - y;
+        const std::uint64_t rowAt = h.pixelOffset + std::uint64_t(stored) * h.stride;
+        // Walk the sampled columns, loading the block that holds each run of them.
+        std::size_t first = 0;
+        while (first < plan.columns.size()) {
+            const std::uint64_t start = std::uint64_t(plan.columns[first]) * h.bitCount / 8;
+            const std::uint64_t length = std::min<std::uint64_t>(Block, h.stride - start);
+            std::size_t last = first;
+            columns.clear();
+            // Columns whose pixel lies wholly inside this block, as columns counted from its start.
+            const std::int32_t base = std::int32_t(start * 8 / h.bitCount);
+            while (last < plan.columns.size() &&
+                   (std::uint64_t(plan.columns[last]) * h.bitCount / 8 + bytesPerPixel) - start <= length) {
+                columns.push_back(plan.columns[last] - base);
+                ++last;
+            }
+            file.ReadAt(rowAt + start, block.data(), std::size_t(length));
+            DecodeRow(h, block.data(), columns, target + first);
+            first = last;
+        }
     }
 }
 
@@ -245,61 +270,78 @@ private:
     std::size_t at_ = 0;
 };
 
-// RLE4 and RLE8: the stream is decoded from the bottom row up, one row of palette indices
-// at a time; each finished row goes to the target rows that sample it. Pixels that the
-// codes skip keep index 0.
+// RLE4 and RLE8: the stream is decoded from the bottom row up. Only the sampled columns of the
+// current row are kept, and each finished row goes to the target rows that sample it, so
+// neither a huge width nor a huge height in a small file costs memory or time. Pixels that
+// the codes pass over keep index 0.
 void ReadRunLength(const PictureFile& file, const Header& h, const Plan& plan, Bitmap& out)
 {
     const bool four = h.compression == BI_RLE4;
-    std::vector<std::uint8_t> row(std::size_t(h.width), 0);
-    // Target rows from the bottom up, matching the order of the stored rows.
-    std::int32_t next = std::int32_t(plan.rows.size()) - 1;
-    std::int32_t stored = 0;   // stored row being decoded, 0 at the bottom
-    std::int32_t x = 0;
+    const std::vector<std::int32_t>& columns = plan.columns;
+    std::vector<std::uint8_t> row(columns.size(), 0);   // indices at the sampled columns
+    std::int32_t next = std::int32_t(plan.rows.size()) - 1;   // target rows fill from the bottom up
+    std::int64_t stored = 0;                                  // stored row being decoded, 0 at the bottom
+    std::int64_t x = 0;
+    std::size_t column = 0;                                   // first sampled column at or after x
 
-    auto finishRow = [&] {
-        const std::int32_t y = h.height - 1 - stored;
-        for (; next >= 0 && plan.rows[std::size_t(next)] == y; --next)
-            for (std::size_t t = 0; t < plan.columns.size(); ++t)
-                out.Row(next)[t] = h.palette[row[std::size_t(plan.columns[t])]];
+    auto storedRowOf = [&](std::int32_t target) { return std::int64_t(h.height) - 1 - plan.rows[std::size_t(target)]; };
+    // Ends the current row and the count - 1 empty rows after it.
+    auto endRows = [&](std::int64_t count) {
+        for (; next >= 0 && storedRowOf(next) == stored; --next)
+            for (std::size_t t = 0; t < columns.size(); ++t)
+                out.Row(next)[t] = h.palette[row[t]];
+        for (; next >= 0 && storedRowOf(next) < stored + count; --next)
+            std::fill(out.Row(next), out.Row(next) + out.Width, h.palette[0]);
         std::fill(row.begin(), row.end(), 0);
-        ++stored;
+        stored += count;
     };
-    auto put = [&](std::uint8_t index) {
-        if (x < h.width)
-            row[std::size_t(x)] = index;
-        ++x;
+    auto moveTo = [&](std::int64_t to) {
+        x = to;
+        while (column < columns.size() && columns[column] < x)
+            ++column;
+    };
+    // count pixels from x on; in RLE4 the two nibbles of value alternate.
+    auto run = [&](int count, std::uint8_t value) {
+        const std::int64_t end = x + count;
+        for (; column < columns.size() && columns[column] < end; ++column) {
+            const std::int64_t i = columns[column] - x;
+            row[column] = four ? (i % 2 == 0 ? value >> 4 : value & 15) : value;
+        }
+        moveTo(end);
     };
 
     ByteStream in(file, h.pixelOffset);
-    while (stored < h.height && next >= 0) {
+    while (next >= 0) {
         const std::uint8_t count = in.Next();
         const std::uint8_t value = in.Next();
-        if (count > 0) {   // a run: count pixels of one index, or of two alternating nibbles
-            for (int i = 0; i < count; ++i)
-                put(four ? (i % 2 == 0 ? value >> 4 : value & 15) : value);
+        if (count > 0) {
+            run(count, value);
         } else if (value == 0) {   // end of line
-            finishRow();
-            x = 0;
-        } else if (value == 1) {   // end of bitmap: the rows left keep index 0
-            while (stored < h.height && next >= 0)
-                finishRow();
+            endRows(1);
+            column = 0;
+            moveTo(0);
+        } else if (value == 1) {   // end of bitmap
+            endRows(std::int64_t(h.height) - stored);
         } else if (value == 2) {   // move right and up
             const std::uint8_t dx = in.Next();
             const std::uint8_t dy = in.Next();
-            for (int i = 0; i < dy && stored < h.height; ++i)
-                finishRow();
-            x += dx;
-        } else {   // literal indices, padded to an even number of bytes
+            const std::int64_t to = x + dx;
+            if (dy > 0) {
+                endRows(dy);
+                column = 0;
+            }
+            moveTo(to);
+        } else {   // value literal indices, padded to a whole number of 16-bit words
             const int bytes = four ? (value + 1) / 2 : value;
-            std::uint8_t pair = 0;
-            for (int i = 0; i < value; ++i) {
-                if (!four)
-                    put(in.Next());
-                else if (i % 2 == 0)
-                    put((pair = in.Next()) >> 4);
-                else
-                    put(pair & 15);
+            for (int i = 0; i < bytes; ++i) {
+                const std::uint8_t b = in.Next();
+                if (four) {
+                    run(1, std::uint8_t(b & 0xF0));
+                    if (2 * i + 1 < value)
+                        run(1, std::uint8_t(b << 4));
+                } else {
+                    run(1, b);
+                }
             }
             if (bytes % 2 == 1)
                 in.Next();

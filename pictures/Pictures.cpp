@@ -2,6 +2,7 @@
 #include "pictures/Pictures.h"
 
 #include "engine/Board.h"
+#include "engine/GameWindow.h"
 #include "engine/Random.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
@@ -33,15 +34,26 @@ PictureKind PictureKindOf(const std::string& path)
     return PictureKind::None;
 }
 
+Bitmap LoadBoardPicture(const std::string& path)
+{
+    switch (PictureKindOf(path)) {
+    case PictureKind::Bitmap:
+        return LoadBitmapFile(path, BoardWidth, BoardHeight);
+    case PictureKind::Jpeg:
+        return LoadJpegFile(path, BoardWidth, BoardHeight);
+    case PictureKind::None:
+        break;
+    }
+    throw PictureError("Unknown picture file extension");
+}
+
 void LoadPuzzlePicture(const std::string& path)
 {
-    const PictureKind kind = PictureKindOf(path);
-    if (kind == PictureKind::None)
+    if (PictureKindOf(path) == PictureKind::None)
         return;
     Bitmap work;
     try {
-        work = kind == PictureKind::Bitmap ? LoadBitmapFile(path, BoardWidth, BoardHeight)
-                                           : LoadJpegFile(path, BoardWidth, BoardHeight);
+        work = LoadBoardPicture(path);
     } catch (const PictureError&) {
         return;   // passed over silently: the tiles keep the previous picture
     }
@@ -72,14 +84,17 @@ void SelectPuzzlePicture(const std::string& path)
         LoadPuzzlePicture(path);
         return;
     }
-    const std::vector<std::string> names = PictureCandidates();
-    if (names.empty())
+    MainWindow->ClearPictureList();
+    for (const std::string& name : PictureCandidates())
+        MainWindow->AddPictureName(name);
+    const int count = MainWindow->PictureCount();
+    if (count == 0)
         return;
     // Draw until the choice differs from the picture in play. When it is the only candidate
     // no other exists, so it is loaded again rather than drawing for ever.
     std::string chosen;
     do
-        chosen = "Images/" + names[std::size_t(RandomDraw()) % names.size()];
-    while (chosen == GameState.CurrentPicturePath && names.size() > 1);
+        chosen = "Images/" + MainWindow->PictureName(RandomDraw() % count);
+    while (chosen == GameState.CurrentPicturePath && count > 1);
     LoadPuzzlePicture(chosen);
 }

@@ -1,6 +1,8 @@
 // pictures/Pictures.h: loading a picture into the nine tiles, and choosing the picture of a new game.
 #pragma once
 
+#include "engine/Bitmap.h"
+
 #include <string>
 #include <vector>
 
@@ -10,12 +12,16 @@ enum class PictureKind { None, Bitmap, Jpeg };
 // upper-cased, compared with ".BMP", ".JPEG" and ".JPG".
 PictureKind PictureKindOf(const std::string& path);
 
+// The picture as the board would show it: point-sampled to 321 x 240. Throws PictureError
+// when the file cannot be used.
+Bitmap LoadBoardPicture(const std::string& path);
+
 // Scales the picture to 321 x 240 and cuts it into GameState.TileBitmaps, then sets
 // CurrentPicturePath. A file that cannot be used changes nothing and shows nothing.
 void LoadPuzzlePicture(const std::string& path);
 
 // Loads the given file, or for an empty path one drawn at random from Images/ that is not
-// the picture now in play.
+// the picture now in play. The candidates pass through the main window's list lstPics.
 void SelectPuzzlePicture(const std::string& path);
 
 // The names in Images/ with a picture extension, in the order the file system gives them.

@@ -11,6 +11,7 @@ packages=(
   fonts-wine              # a stand-in for MS Sans Serif with the same 13-pixel cell
   fonts-dejavu-core       # fallback sans face
   xvfb xauth              # a virtual X server for real-window runs
+  clang libclang-rt-14-dev  # libFuzzer and the sanitizers' runtimes
 )
 
 missing=()

@@ -61,6 +61,11 @@ public:
             chkShowNumbersClick(*this);
         }
     }
+    std::vector<std::string> pictureList{"left over"};
+    void ClearPictureList() override { pictureList.clear(); }
+    void AddPictureName(const std::string& name) override { pictureList.push_back(name); }
+    int PictureCount() const override { return int(pictureList.size()); }
+    std::string PictureName(int index) const override { return pictureList.at(std::size_t(index)); }
     void ShowMessageBox(const std::string& text, const std::string& caption) override
     {
         messages.push_back(caption + "|" + text);

@@ -1,5 +1,6 @@
 // tests/game/PictureTests.cpp: loading pictures into the tiles, exactly, from JPEG and bitmap
 // files of any size; files that cannot be used; and the random choice from Images/.
+#include "FakeWindow.h"
 #include "JpegSupport.h"
 #include "TestSupport.h"
 
@@ -20,6 +21,7 @@ class PictureTests : public QObject {
 
     QTemporaryDir dir;
     QString startDir;
+    FakeWindow window;
 
     std::string Path(const QString& name) const { return dir.filePath(name).toStdString(); }
 
@@ -65,7 +67,12 @@ class PictureTests : public QObject {
 
 private slots:
     void initTestCase() { startDir = QDir::currentPath(); }
-    void init() { WhiteTiles(); }
+    void init()
+    {
+        WhiteTiles();
+        window = FakeWindow{};
+        MainWindow = &window;
+    }
     void cleanup() { QDir::setCurrent(startDir); }
 
     void extensions_data()
@@ -332,9 +339,11 @@ private slots:
         MakeImages({"SUNSET.JPEG", "Lake.Bmp", ".hidden.jpg", "notes.txt", "old.jpe", "anim.gif", "shot.png"});
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         QDir::setCurrent(dir.path());
-        std::vector<std::string> names = PictureCandidates();
+        SelectPuzzlePicture("");
+        std::vector<std::string> names = window.pictureList;   // refilled, in the folder's order
         std::sort(names.begin(), names.end());
         QCOMPARE(names, (std::vector<std::string>{".hidden.jpg", "Lake.Bmp", "SUNSET.JPEG"}));
+        QVERIFY(GameState.CurrentPicturePath.starts_with("Images/"));
     }
 
     void theOnlyCandidateIsLoadedAgain()

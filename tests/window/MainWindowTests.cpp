@@ -8,6 +8,9 @@
 
 #include <QAction>
 #include <QDir>
+#include <QFileDialog>
+#include <QFileSystemModel>
+#include <QListView>
 #include <QFontInfo>
 #include <QMenu>
 #include <QPainter>
@@ -168,6 +171,7 @@ private slots:
     void keysDoNotPlayButSpaceTogglesNumbers();
     void pressesOnTheBoard();
     void wholeGame();
+    void loadPictureDialog();
     void exitStatuses();
     void startUpFailureIsShownAndEndsWithZero();
     void failedCreationEventIsShownAndTheWindowOpens();
@@ -563,6 +567,118 @@ void MainWindowTests::wholeGame()
     frmMain->NewGame2->Action()->trigger();
     QVERIFY(!GameState.Solved);
     QVERIFY(!frmMain->pnlVictoryMessage->isVisible());
+    QVERIFY(frmMain->tGameTimer->Enabled());
+}
+
+// Polls for the open-picture dialog; when it is up, lets answer work on it (accept or reject).
+void AnswerNextFileDialog(bool* seen, std::function<void(QFileDialog*)> answer)
+{
+    auto* poll = new QTimer;
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *seen = true;
+        answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();   // never leave a test hanging on it
+    });
+    poll->start();
+}
+
+void MainWindowTests::loadPictureDialog()
+{
+    QTemporaryDir elsewhere;
+    QImage picture(642, 480, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x % 256, y % 256, (x * y) % 256));
+    const QString picturePath = elsewhere.filePath(QStringLiteral("chosen.bmp"));
+    QVERIFY(picture.save(picturePath, "BMP"));
+    const QString textPath = elsewhere.filePath(QStringLiteral("notes.jpg"));
+    QFile text(textPath);
+    QVERIFY(text.open(QIODevice::WriteOnly));
+    text.write("not a picture\n");
+    text.close();
+
+    const QString startDir = QDir::currentPath();
+    frmMain->NewGame2->Action()->trigger();
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));   // one move
+    const Cells before = GameState.Board;
+    const std::string pictureBefore = GameState.CurrentPicturePath;
+    QCOMPARE(GameState.MoveCount, 1u);
+
+    // Cancel: the dialog opens on Images with the first choice of file type; nothing changes,
+    // and the clock keeps running.
+    bool seen = false;
+    QString directory, filter;
+    QStringList filters;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        directory = dialog->directory().absolutePath();
+        filter = dialog->selectedNameFilter();
+        filters = dialog->nameFilters();
+        dialog->setDirectory(elsewhere.path());   // browsing elsewhere does not move the game
+        dialog->reject();
+    });
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QCOMPARE(directory, QDir(startDir).absoluteFilePath(QStringLiteral("Images")));
+    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
+                                   "Bitmaps (*.bmp)"}));
+    QCOMPARE(filter, filters.first());
+    QCOMPARE(GameState.Board, before);
+    QCOMPARE(GameState.MoveCount, 1u);
+    QCOMPARE(GameState.CurrentPicturePath, pictureBefore);
+    QVERIFY(frmMain->tGameTimer->Enabled());
+    QCOMPARE(QDir::currentPath(), startDir);
+
+    // A picture: the preview shows it as the board would, then a new game is played on it.
+    seen = false;
+    QImage preview;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        dialog->setDirectory(elsewhere.path());
+        // Click the file in the list, as a player would, once the folder has been read.
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        if (!model || !list || !QTest::qWaitFor([&] { return model->index(picturePath).isValid(); }))
+            return;
+        list->setCurrentIndex(model->index(picturePath));
+        auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
+        if (!pane || pane->pixmap().isNull())
+            return;
+        preview = pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        dialog->selectFile(picturePath);
+        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+    });
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QCOMPARE(GameState.CurrentPicturePath, QFile::encodeName(picturePath).toStdString());
+    QCOMPARE(GameState.MoveCount, 0u);
+    QVERIFY(!GameState.Solved);
+    QImage halved(321, 240, QImage::Format_RGB32);   // every second row and column
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 321; ++x)
+            halved.setPixel(x, y, picture.pixel(2 * x, 2 * y));
+    QCOMPARE(preview, halved);
+    for (int cell = 0; cell < CellCount; ++cell)
+        QCOMPARE(ImageOf(GameState.TileBitmaps[std::size_t(cell)]),
+                 halved.copy(CellLeft(cell % 3), CellTop(cell / 3), TileWidth, TileHeight));
+    QCOMPARE(QDir::currentPath(), startDir);
+
+    // A text file typed in by name: a new shuffled game, on the previous picture.
+    seen = false;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        dialog->selectFile(textPath);
+        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+    });
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QCOMPARE(GameState.CurrentPicturePath, QFile::encodeName(picturePath).toStdString());
+    QCOMPARE(GameState.MoveCount, 0u);
     QVERIFY(frmMain->tGameTimer->Enabled());
 }
 

@@ -1,0 +1,90 @@
+// tests/fuzz/MakeSeeds.cpp: writes the fuzzers' seed files, small pictures of every kind the
+// readers handle. Run: MakeFuzzSeeds <folder>; it makes <folder>/bitmap and <folder>/jpeg.
+#include "../game/JpegSupport.h"
+#include "../game/TestSupport.h"
+
+#include <filesystem>
+
+namespace {
+
+std::string Header(std::uint32_t infoSize, int width, int height, int bits, std::uint32_t compression,
+                   std::uint32_t colours, const std::string& extra, const std::string& pixels)
+{
+    std::string info;
+    PutLE(info, infoSize, 4);
+    PutLE(info, std::uint32_t(width), 4);
+    PutLE(info, std::uint32_t(height), 4);
+    PutLE(info, 1, 2);
+    PutLE(info, std::uint32_t(bits), 2);
+    PutLE(info, compression, 4);
+    PutLE(info, std::uint32_t(pixels.size()), 4);
+    PutLE(info, 0, 4);
+    PutLE(info, 0, 4);
+    PutLE(info, colours, 4);
+    PutLE(info, 0, 4);
+    info.resize(infoSize, '\0');
+    const std::uint32_t offset = 14 + infoSize + std::uint32_t(extra.size());
+    std::string file = "BM";
+    PutLE(file, offset + std::uint32_t(pixels.size()), 4);
+    PutLE(file, 0, 4);
+    PutLE(file, offset, 4);
+    return file + info + extra + pixels;
+}
+
+std::string Palette(int n)
+{
+    std::string out;
+    for (int i = 0; i < n; ++i) {
+        out += char(i * 16);
+        out += char(255 - i * 16);
+        out += char(i * 7);
+        out += '\0';
+    }
+    return out;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 2)
+        return 2;
+    const std::filesystem::path root = argv[1];
+    std::filesystem::create_directories(root / "bitmap");
+    std::filesystem::create_directories(root / "jpeg");
+    const Bitmap picture = BusyPicture(24, 16);
+
+    WriteFile(root / "bitmap" / "rgb24.bmp", Bmp24(picture));
+    std::string rows8, rows4, rows1, rows16, rows32;
+    for (int y = 0; y < 4; ++y) {
+        rows8 += std::string{char(y), char(y + 1), char(y + 2), char(y + 3), 5, 6, 7, 8};
+        rows4 += std::string{char(0x12), char(0x34), 0, 0};
+        rows1 += std::string{char(0xA5), 0, 0, 0};
+        rows16 += std::string{char(0x1F), char(0x7C), char(0xE0), char(0x03), 0, 0, 0, 0};
+        rows32 += std::string{1, 2, 3, 4, 5, 6, 7, 8};
+    }
+    WriteFile(root / "bitmap" / "pal8.bmp", Header(40, 8, 4, 8, 0, 16, Palette(16), rows8));
+    WriteFile(root / "bitmap" / "pal4.bmp", Header(40, 4, 4, 4, 0, 16, Palette(16), rows4));
+    WriteFile(root / "bitmap" / "pal1.bmp", Header(40, 8, -4, 1, 0, 2, Palette(2), rows1));
+    WriteFile(root / "bitmap" / "bits16.bmp",
+              Header(40, 2, 4, 16, 3, 0, std::string{0, char(0xF8), 0, 0, char(0xE0), 7, 0, 0, 31, 0, 0, 0}, rows16));
+    WriteFile(root / "bitmap" / "v5-32.bmp", Header(124, 2, 4, 32, 0, 0, "", rows32));
+    WriteFile(root / "bitmap" / "rle8.bmp",
+              Header(40, 4, 3, 8, 1, 4, Palette(4), std::string{2, 1, 1, 2, 0, 0, 0, 2, 1, 0, 3, 3, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}));
+    WriteFile(root / "bitmap" / "rle4.bmp",
+              Header(40, 4, 2, 4, 2, 4, Palette(4), std::string{4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}));
+
+    JpegOptions options;
+    WriteFile(root / "jpeg" / "baseline420.jpg", EncodeJpeg(picture, options));
+    options.hSampling = options.vSampling = 1;
+    WriteFile(root / "jpeg" / "baseline444.jpg", EncodeJpeg(picture, options));
+    options.restartRows = 1;
+    WriteFile(root / "jpeg" / "restarts.jpg", EncodeJpeg(picture, options));
+    options = JpegOptions{};
+    options.progressive = true;
+    WriteFile(root / "jpeg" / "progressive.jpg", EncodeJpeg(picture, options));
+    options = JpegOptions{};
+    options.grey = true;
+    WriteFile(root / "jpeg" / "grey.jpg", EncodeJpeg(picture, options));
+    return 0;
+}
