@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: run check build setup configure fuzz clean
+.PHONY: run check build setup configure fuzz install clean
 
 setup:
 	@scripts/setup.sh
@@ -24,6 +24,11 @@ run: build
 check: configure fuzz
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# Installs into PREFIX (default /usr/local); DESTDIR works as usual for staging.
+PREFIX ?= /usr/local
+install: build
+	@cmake --install $(BUILD) --prefix $(PREFIX)
 
 clean:
 	rm -rf $(BUILD)

@@ -1,0 +1,1 @@
+# Installation: the program, the files beside it, and the desktop integration.
