@@ -346,6 +346,15 @@ private slots:
         QVERIFY(GameState.CurrentPicturePath.starts_with("Images/"));
     }
 
+    void subfolderNamedLikeAPictureIsACandidateThatFailsQuietly()
+    {
+        MakeImages({});
+        QVERIFY(QDir(dir.path()).mkpath("Images/x.jpg"));
+        SelectPuzzlePicture("");
+        QCOMPARE(window.pictureList, std::vector<std::string>{"x.jpg"});
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+    }
+
     void theOnlyCandidateIsLoadedAgain()
     {
         MakeImages({"only.jpg"});
@@ -361,6 +370,7 @@ private slots:
         QDir::setCurrent(empty.path());
         SelectPuzzlePicture("");
         QCOMPARE(GameState.CurrentPicturePath, std::string());
+        QVERIFY(window.pictureList.empty());
     }
 
     void givenPathIsLoadedAsItIs()
