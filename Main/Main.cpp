@@ -1,6 +1,8 @@
 // Main/Main.cpp: the main window's layout, its handlers and the window operations the game uses.
 #include "Main/Main.h"
 
+#include "Instructions/Instructions.h"
+#include "Splash/Splash.h"
 #include "engine/Bitmap.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
@@ -27,21 +29,30 @@ QImage ToImage(const Bitmap& picture)
     return view.copy();
 }
 
-template <class Control>
-Control* Place(Control* control, const char* name, int left, int top, int width, int height)
-{
-    control->setObjectName(QString::fromLatin1(name));
-    control->setGeometry(left, top, width, height);
-    return control;
-}
-
 TMenuItem* Named(TMenuItem* item, const char* name)
 {
     item->setObjectName(QString::fromLatin1(name));
     return item;
 }
 
+// Hands a file beside the program to the shell: its path built from the current directory the
+// Windows way, in quotes so that a folder with blanks stays one path.
+void ShellOpenBesideProgram(const char* name)
+{
+    std::string path = "\"";
+    path += GetCurrentDirectory();
+    path += '\\';
+    path += name;
+    path += '"';
+    ShellOpen(path);
+}
+
 } // namespace
+
+QString CopyrightNotice()
+{
+    return QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.");
+}
 
 TfrmMain::TfrmMain()
 {
@@ -71,7 +82,7 @@ void TfrmMain::CreateComponents()
     setFont(windowFont);
     QWidget* client = ClientArea();
 
-    lblCopyright = Place(new TLabel(client, QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.")),
+    lblCopyright = Place(new TLabel(client, CopyrightNotice()),
                          "lblCopyright", 200, 296, 292, 14);
     lblCopyright->setFont(MakeFont(QStringLiteral("Arial"), -11));
     lblCopyright->setWordWrap(true);
@@ -175,12 +186,16 @@ void TfrmMain::ConnectEvents()
     OnShow = [this] { FormShow(); };
     OnActivate = [this] { FormActivate(); };
     OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
+    OnClose = [this] { FormClose(); };
     imgGameGrid->OnMouseDown = [this](Qt::MouseButton button, QPoint at) { imgGameGridMouseDown(button, at); };
     chkShowNumbers->OnClick = [this] { chkShowNumbersClick(); };
     chkShowNumbers->OnKeyDown = [this](int& key, Qt::KeyboardModifiers shift) { FormKeyDown(key, shift); };
     NewGame2->OnClick = [this] { NewGame2Click(); };
     LoadPicture1->OnClick = [this] { LoadPicture1Click(); };
     Exit1->OnClick = [this] { Exit1Click(); };
+    Instructions1->OnClick = [this] { Instructions1Click(); };
+    ViewReadMetxt1->OnClick = [this] { ViewReadMetxt1Click(); };
+    lblQuillmoorURL->OnClick = [this] { lblQuillmoorURLClick(); };
     ShowTileNumbers1->OnClick = [this] { ShowTileNumbers1Click(); };
     tGameTimer->OnTimer = [this] { tGameTimerTimer(); };
     tVictoryTimer->OnTimer = [this] { tVictoryTimerTimer(); };
@@ -196,11 +211,24 @@ void TfrmMain::FormShow()
     if (!FirstShow)
         return;
     FirstShow = false;
+    if (ParamStr(1) != "-splash")
+        return;
+    // The clock stands still while the splash is up; switched on again it starts a fresh second.
+    tGameTimer->SetEnabled(false);
+    frmSplash->ShowModal();
+    tGameTimer->SetEnabled(true);
 }
 
 void TfrmMain::FormActivate()
 {
     ProcessTurn();
+}
+
+void TfrmMain::FormClose()
+{
+    // A window that failed to be created has no pointer; the start-up has then ended anyway.
+    if (frmSplash)
+        frmSplash->Close();
 }
 
 void TfrmMain::FormKeyDown(int&, Qt::KeyboardModifiers)
@@ -242,6 +270,22 @@ void TfrmMain::LoadPicture1Click()
 void TfrmMain::Exit1Click()
 {
     std::exit(1);
+}
+
+void TfrmMain::Instructions1Click()
+{
+    if (frmInstructions)
+        frmInstructions->Show();
+}
+
+void TfrmMain::ViewReadMetxt1Click()
+{
+    ShellOpenBesideProgram("ReadMe.txt");
+}
+
+void TfrmMain::lblQuillmoorURLClick()
+{
+    ShellOpenBesideProgram("Quillmoor Studios.url");
 }
 
 void TfrmMain::ShowTileNumbers1Click()

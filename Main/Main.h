@@ -4,6 +4,9 @@
 #include "app/Toolkit.h"
 #include "engine/GameWindow.h"
 
+// The maker's one-line copyright notice, under the board and on the splash picture.
+QString CopyrightNotice();
+
 class TfrmMain : public TForm, public GameWindow {
 public:
     TfrmMain();
@@ -57,11 +60,15 @@ public:
     void FormShow();
     void FormActivate();
     void FormKeyDown(int& key, Qt::KeyboardModifiers shift);
+    void FormClose();
     void imgGameGridMouseDown(Qt::MouseButton button, QPoint at);
     void chkShowNumbersClick();
     void NewGame2Click();
     void LoadPicture1Click();
     void Exit1Click();
+    void Instructions1Click();
+    void ViewReadMetxt1Click();
+    void lblQuillmoorURLClick();
     void ShowTileNumbers1Click();
     void tGameTimerTimer();
     void tVictoryTimerTimer();

@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
@@ -16,13 +17,18 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPixmap>
+#include <QProcess>
 #include <QProxyStyle>
 #include <QScreen>
 #include <QShowEvent>
 #include <QStyleFactory>
+#include <QUrl>
 
 #include <algorithm>
 #include <cmath>
+#include <filesystem>
+#include <system_error>
+#include <vector>
 
 TApplication* Application = nullptr;
 
@@ -43,6 +49,96 @@ void ShowException(const std::exception& error)
     QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(ExceptionDisplayText(error.what())),
                     QMessageBox::Ok);
     box.exec();
+}
+
+namespace {
+
+std::vector<std::string>& StartArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+// Runs before QApplication's constructor, which takes its own options out of argv.
+int& KeepStartArguments(int& argc, char** argv)
+{
+    StartArguments().assign(argv, argv + argc);
+    return argc;
+}
+
+} // namespace
+
+std::string ParamStr(int index)
+{
+    const std::vector<std::string>& arguments = StartArguments();
+    return index >= 0 && std::size_t(index) < arguments.size() ? arguments[std::size_t(index)] : std::string();
+}
+
+std::string GetCurrentDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.native();
+}
+
+std::string LocalPathOf(const std::string& shellPath)
+{
+    std::string path = shellPath;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    // The file names joined on have no backslash, so the last one is the joining one; any in
+    // the folder's own name are part of that name here.
+    const std::size_t separator = path.rfind('\\');
+    if (separator == std::string::npos)
+        return path;
+    if (separator > 0 && path[separator - 1] == '/')
+        path.erase(separator, 1);
+    else
+        path[separator] = '/';
+    return path;
+}
+
+QString InternetShortcutUrl(const QByteArray& content)
+{
+    QByteArray text = content;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    bool inSection = false;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inSection = line.compare("[InternetShortcut]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inSection || equals < 0 || line.left(equals).trimmed().compare("URL", Qt::CaseInsensitive) != 0)
+            continue;
+        // Only a web address: a shortcut could as well name a local program or a script.
+        const QUrl url(QString::fromUtf8(line.mid(equals + 1).trimmed()), QUrl::TolerantMode);
+        const QString scheme = url.scheme();
+        if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            url.host().isEmpty())
+            return QString();
+        return url.toString(QUrl::FullyEncoded);
+    }
+    return QString();
+}
+
+void ShellOpen(const std::string& file)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(LocalPathOf(file)));
+    QString target = path;
+    // Linux desktops open a .url file as text, not as the link it holds.
+    if (path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive)) {
+        QFile shortcut(path);
+        if (!shortcut.open(QIODevice::ReadOnly))
+            return;
+        target = InternetShortcutUrl(shortcut.read(64 * 1024));
+        if (target.isEmpty())
+            return;
+    }
+    // The path is absolute and the address starts with its scheme, so neither reads as an option.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {target});
 }
 
 QFont MakeFont(const QString& face, int height, bool bold, bool underline)
@@ -121,7 +217,7 @@ void InstallFonts()
 
 } // namespace
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(argc, argv)
+TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), argv)
 {
     Application = this;
 }
@@ -253,6 +349,75 @@ void TLabel::SetFontColour(const QColor& colour)
     own.setColor(QPalette::WindowText, colour);
     own.setColor(QPalette::Disabled, QPalette::WindowText, colour);
     setPalette(own);
+}
+
+void TLabel::mousePressEvent(QMouseEvent* event)
+{
+    QLabel::mousePressEvent(event);
+    pressed_ = event->button() == Qt::LeftButton;
+    if (pressed_)
+        event->accept();   // the release then comes back to this label
+}
+
+void TLabel::mouseReleaseEvent(QMouseEvent* event)
+{
+    const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());
+    pressed_ = false;
+    QLabel::mouseReleaseEvent(event);
+    if (click && OnClick)
+        Guard(OnClick);
+}
+
+TButton::TButton(QWidget* parent, const QString& caption) : QPushButton(caption, parent)
+{
+    connect(this, &QPushButton::clicked, this, [this] {
+        if (OnClick)
+            Guard(OnClick);
+    });
+}
+
+TMemo::TMemo(QWidget* parent) : QPlainTextEdit(parent)
+{
+    setTabChangesFocus(true);
+    SetScrollBars(ssNone);
+    SetWordWrap(true);
+}
+
+QStringList TMemo::Lines() const
+{
+    return document()->isEmpty() ? QStringList() : toPlainText().split(QLatin1Char('\n'));
+}
+
+void TMemo::SetLines(const QStringList& lines)
+{
+    setPlainText(lines.join(QLatin1Char('\n')));
+}
+
+void TMemo::SetReadOnly(bool on)
+{
+    setReadOnly(on);
+    if (on)
+        setTextInteractionFlags(Qt::TextSelectableByMouse | Qt::TextSelectableByKeyboard);
+}
+
+void TMemo::SetScrollBars(TScrollStyle style)
+{
+    const bool vertical = style == ssVertical || style == ssBoth;
+    const bool horizontal = style == ssHorizontal || style == ssBoth;
+    setVerticalScrollBarPolicy(vertical ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+    setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
+}
+
+void TMemo::SetWordWrap(bool on)
+{
+    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
+}
+
+void TMemo::keyPressEvent(QKeyEvent* event)
+{
+    QPlainTextEdit::keyPressEvent(event);
+    if (event->key() == Qt::Key_Return || event->key() == Qt::Key_Enter)
+        event->accept();
 }
 
 TPanel::TPanel(QWidget* parent, const QColor& colour, TBevelCut bevelOuter, const QString& caption)
@@ -470,6 +635,39 @@ void TForm::SetOuterSize(int width, int height)
     outerHeight_ = height;
 }
 
+void TForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::Hide()
+{
+    hide();
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+int TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    // A form closed while it was being shown has nothing left to wait for.
+    if (isVisible()) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        modalLoop_ = nullptr;
+    }
+    setWindowModality(Qt::NonModal);
+    return ModalResult;
+}
+
 void TForm::AfterConstruction()
 {
     if (OnCreate)
@@ -495,11 +693,34 @@ void TForm::showEvent(QShowEvent* event)
     if (placed_)
         return;
     placed_ = true;
+    PlaceAtFirstShowing();
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous() && modalLoop_)
+        modalLoop_->exit();
+}
+
+void TForm::PlaceAtFirstShowing()
+{
+    const auto outer = [](const TForm* form) {
+        return QSize(form->outerWidth_ > 0 ? form->outerWidth_ : form->frameGeometry().width(),
+                     form->outerHeight_ > 0 ? form->outerHeight_ : form->frameGeometry().height());
+    };
+    const QSize own = outer(this);
     if (Position == poScreenCenter && screen()) {
         const QRect area = screen()->geometry();
-        const int width = outerWidth_ > 0 ? outerWidth_ : frameGeometry().width();
-        const int height = outerHeight_ > 0 ? outerHeight_ : frameGeometry().height();
-        move(area.x() + std::max(0, (area.width() - width) / 2), area.y() + std::max(0, (area.height() - height) / 2));
+        move(area.x() + std::max(0, (area.width() - own.width()) / 2),
+             area.y() + std::max(0, (area.height() - own.height()) / 2));
+    } else if (Position == poMainFormCenter) {
+        const auto* main = Application ? dynamic_cast<const TForm*>(Application->MainForm()) : nullptr;
+        if (!main || main == this)
+            return;
+        const QSize mainSize = outer(main);
+        move(std::max(0, main->x() + (mainSize.width() - own.width()) / 2),
+             std::max(0, main->y() + (mainSize.height() - own.height()) / 2));
     }
 }
 
@@ -513,6 +734,14 @@ void TForm::keyPressEvent(QKeyEvent* event)
         event->accept();
         return;
     }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        for (TButton* button : findChildren<TButton*>())
+            if (button->Default() && button->isVisible() && button->isEnabled()) {
+                event->accept();
+                button->click();
+                return;
+            }
+    }
     QMainWindow::keyPressEvent(event);
 }
 
@@ -521,6 +750,8 @@ void TForm::closeEvent(QCloseEvent* event)
     if (OnClose)
         Guard(OnClose);
     QMainWindow::closeEvent(event);
+    if (event->isAccepted() && modalLoop_ && ModalResult == mrNone)
+        ModalResult = mrCancel;
     // Closing the main form ends the application, whatever other windows are open.
     if (event->isAccepted() && Application && Application->MainForm() == this)
         Application->Terminate();

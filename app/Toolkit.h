@@ -10,6 +10,8 @@
 #include <QMainWindow>
 #include <QMenuBar>
 #include <QApplication>
+#include <QPlainTextEdit>
+#include <QPushButton>
 #include <QTimer>
 
 #include <exception>
@@ -18,6 +20,7 @@
 #include <string>
 
 class QAction;
+class QEventLoop;
 class QMenu;
 
 // The classic named colours the layouts are given in (cl::Silver for clSilver).
@@ -49,6 +52,37 @@ void Guard(Handler&& handler)
     } catch (const std::exception& error) {
         ShowException(error);
     }
+}
+
+// Argument index of the command line as the process was started, before Qt took out the options
+// it reads itself; 0 is the program. An absent argument is the empty text.
+std::string ParamStr(int index);
+
+// The current directory as the system reports it, byte for byte; empty when it cannot be read.
+std::string GetCurrentDirectory();
+
+// A path written the Windows way, "\"" + folder + "\\" + name + "\"", as the real path: the
+// enclosing quotes go and the backslash before the name becomes "/" (none is added to a folder
+// that already ends in "/"). Every other character of the folder stays as it is.
+std::string LocalPathOf(const std::string& shellPath);
+
+// The address in the URL= line of an Internet shortcut's [InternetShortcut] section, fully
+// percent-encoded; empty unless it is an http or https address with a host.
+QString InternetShortcutUrl(const QByteArray& content);
+
+// The shell's "open" on a file: the desktop's default program for it gets the real path, and an
+// Internet shortcut (a ".url" file) has its address opened in the browser. The opener is started
+// directly with its argument, never through a shell, so no character of the path is interpreted.
+// Neither a missing file nor a failing opener is reported.
+void ShellOpen(const std::string& file);
+
+// Names a control and puts it at its place in its parent.
+template <class Control>
+Control* Place(Control* control, const char* name, int left, int top, int width, int height)
+{
+    control->setObjectName(QString::fromLatin1(name));
+    control->setGeometry(left, top, width, height);
+    return control;
 }
 
 // A font asked for by face name and the classic negative height, the character height in
@@ -135,6 +169,48 @@ public:
     void SetFontColour(const QColor& colour);
 
     bool AutoSize = true;
+
+    // A left press and release on the label.
+    std::function<void()> OnClick;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+
+private:
+    bool pressed_ = false;
+};
+
+// A push button. The form's default button is clicked by Enter when no control takes the key.
+class TButton : public QPushButton {
+public:
+    TButton(QWidget* parent, const QString& caption);
+
+    bool Default() const { return isDefault(); }
+    void SetDefault(bool on) { setDefault(on); }
+
+    std::function<void()> OnClick;
+};
+
+// A multi-line text box. Like a classic edit box it keeps Enter for itself, and Tab moves on to
+// the next control.
+class TMemo : public QPlainTextEdit {
+public:
+    enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
+
+    explicit TMemo(QWidget* parent);
+
+    QStringList Lines() const;
+    void SetLines(const QStringList& lines);
+    // Read-only text can still be selected and walked through with the keys.
+    void SetReadOnly(bool on);
+    // A bar that is offered shows all the time, greyed while there is nothing to scroll.
+    void SetScrollBars(TScrollStyle style);
+    // Long lines wrap at the box's width.
+    void SetWordWrap(bool on);
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
 };
 
 // A panel: its own colour, an optional raised outer bevel and a centred caption.
@@ -265,9 +341,21 @@ public:
 // window is first seen, activation each time it becomes the active window, key and close.
 class TForm : public QMainWindow {
 public:
-    enum TPosition { poDesigned, poScreenCenter };
+    // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
+    enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+    enum TModalResult { mrNone = 0, mrCancel = 2 };
 
     explicit TForm(QWidget* parent = nullptr);
+
+    // Makes the form visible and brings it to the front; a visible form only comes to the front.
+    void Show();
+    void Hide();
+    // Raises the close event; an accepted close hides the form and ends its modal showing.
+    void Close();
+    // Shows the form with every other window of the program blocked and runs the messages of the
+    // whole thread until it is hidden; returns ModalResult, mrCancel after Close.
+    int ShowModal();
+    int ModalResult = mrNone;
 
     // The client area below the menu bar, the parent of the form's controls.
     QWidget* ClientArea() const { return client_; }
@@ -292,11 +380,15 @@ public:
 protected:
     bool event(QEvent* event) override;
     void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
     void keyPressEvent(QKeyEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void PlaceAtFirstShowing();
+
     QWidget* client_;
+    QEventLoop* modalLoop_ = nullptr;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     bool placed_ = false;
