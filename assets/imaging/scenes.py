@@ -37,8 +37,8 @@ def sunset(w, h):
     sx, sy, sr = 0.64 * w, 0.50 * h, 0.052 * h
     stops = [(0.0, (22, 20, 66)), (0.22, (64, 42, 110)), (0.45, (168, 74, 114)),
              (0.68, (236, 122, 84)), (0.88, (255, 184, 104)), (1.0, (255, 220, 150))]
-    bands = [(0.14, 0.020, 0.05, 0.55), (0.23, 0.028, 0.30, 0.95), (0.33, 0.018, 0.0, 0.45),
-             (0.41, 0.014, 0.55, 1.0), (0.47, 0.010, 0.1, 0.4)]
+    bands = [(0.10, 0.026, 0.02, 0.30), (0.17, 0.045, 0.33, 0.70), (0.25, 0.028, 0.22, 0.95),
+             (0.33, 0.018, 0.0, 0.45), (0.41, 0.014, 0.55, 1.0), (0.47, 0.010, 0.1, 0.4)]
 
     def sky(x, y):
         col = gradient(stops, y / horizon)
@@ -62,6 +62,26 @@ def sunset(w, h):
         return col
 
     c.fill(sky, (0, 0, w, int(horizon) + 1))
+
+    # the first stars and a thin crescent moon, high on the right where the sky is darkest
+    mx, my, mr = 0.85 * w, 0.12 * h, 0.032 * h
+    for i in range(90):
+        x, y = rng.uniform(0.55, 1.0) * w, rng.uniform(0.0, 0.30) * h
+        if math.hypot(x - mx, y - my) < mr * 3:
+            continue
+        bright = (1 - y / (0.30 * h)) * rng.uniform(0.4, 1.0)
+        size = max(0.7, rng.uniform(0.0008, 0.0022) * h)
+        ellipse(c, x, y, size, size, (255, 250, 232), alpha=bright)
+    def halo(x, y):
+        d = math.hypot(x - mx, y - my) / mr
+        return (0.22 * math.exp(-1.6 * (d - 1)), (250, 236, 214)) if d > 1 else None
+    c.paint(halo, mx - 4 * mr, my - 4 * mr, mx + 4 * mr, my + 4 * mr)
+    def moon(x, y):
+        lit = coverage(math.hypot(x - mx, y - my) - mr)
+        shadow = coverage(math.hypot(x - mx - 0.42 * mr, y - my + 0.18 * mr) - mr * 0.92)
+        a = lit * (1 - shadow)
+        return (a, (252, 244, 224)) if a > 0 else None
+    c.paint(moon, mx - mr - 2, my - mr - 2, mx + mr + 2, my + mr + 2)
 
     def ridge(base, parts, x):
         return horizon - h * (base + sum(a * math.sin(x / w * f + p) for a, f, p in parts))
