@@ -655,6 +655,7 @@ void TForm::Close()
 int TForm::ShowModal()
 {
     ModalResult = mrNone;
+    showingModal_ = true;
     setWindowModality(Qt::ApplicationModal);
     Show();
     // A form closed while it was being shown has nothing left to wait for.
@@ -665,6 +666,7 @@ int TForm::ShowModal()
         modalLoop_ = nullptr;
     }
     setWindowModality(Qt::NonModal);
+    showingModal_ = false;
     return ModalResult;
 }
 
@@ -750,7 +752,7 @@ void TForm::closeEvent(QCloseEvent* event)
     if (OnClose)
         Guard(OnClose);
     QMainWindow::closeEvent(event);
-    if (event->isAccepted() && modalLoop_ && ModalResult == mrNone)
+    if (event->isAccepted() && showingModal_ && ModalResult == mrNone)
         ModalResult = mrCancel;
     // Closing the main form ends the application, whatever other windows are open.
     if (event->isAccepted() && Application && Application->MainForm() == this)

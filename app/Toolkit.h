@@ -389,6 +389,7 @@ private:
 
     QWidget* client_;
     QEventLoop* modalLoop_ = nullptr;
+    bool showingModal_ = false;
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     bool placed_ = false;

@@ -2,11 +2,15 @@
 #include "app/Toolkit.h"
 #include "tests/window/Modal.h"
 
+#include <QAbstractTextDocumentLayout>
 #include <QAction>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
 #include <QWindow>
 
 #include <stdexcept>
@@ -88,6 +92,15 @@ private slots:
     void imageReportsEveryPress();
     void menuCheckMarkChangesOnlyFromCode();
     void bevelsAreEtched();
+    void shellPathMapsToTheRealPath_data();
+    void shellPathMapsToTheRealPath();
+    void internetShortcutAddress_data();
+    void internetShortcutAddress();
+    void modalShowingRunsUntilClosed();
+    void closingAHiddenFormChangesNothing();
+    void enterClicksTheDefaultButtonUnlessAMemoHasTheFocus();
+    void labelClickIsAPressAndReleaseOnIt();
+    void memoWrapsLongLinesAndOffersOnlyItsVerticalBar();
 };
 
 void ToolkitTests::initTestCase()
@@ -451,6 +464,213 @@ void ToolkitTests::bevelsAreEtched()
             const QRgb expected = y == 16 ? shadow : y == 17 ? highlight : silver;
             QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("line pixel (%1, %2)").arg(x).arg(y)));
         }
+}
+
+void ToolkitTests::shellPathMapsToTheRealPath_data()
+{
+    QTest::addColumn<QByteArray>("shellPath");
+    QTest::addColumn<QByteArray>("path");
+    QTest::newRow("plain folder") << QByteArray("\"/home/ann/Pictaria\\ReadMe.txt\"")
+                                  << QByteArray("/home/ann/Pictaria/ReadMe.txt");
+    QTest::newRow("blanks stay one path") << QByteArray("\"/home/ann/My Games\\Quillmoor Studios.url\"")
+                                          << QByteArray("/home/ann/My Games/Quillmoor Studios.url");
+    // Backslashes and quotes that belong to the folder's own name stay as they are.
+    QTest::newRow("backslash in the folder name") << QByteArray("\"/tmp/a\\b\\ReadMe.txt\"")
+                                                  << QByteArray("/tmp/a\\b/ReadMe.txt");
+    QTest::newRow("folder name ending in a backslash") << QByteArray("\"/tmp/x\\\\ReadMe.txt\"")
+                                                       << QByteArray("/tmp/x\\/ReadMe.txt");
+    QTest::newRow("quotes in the folder name") << QByteArray("\"/tmp/\"q\"\\ReadMe.txt\"")
+                                               << QByteArray("/tmp/\"q\"/ReadMe.txt");
+    // The root already ends in a separator: no second one.
+    QTest::newRow("root folder") << QByteArray("\"/\\ReadMe.txt\"") << QByteArray("/ReadMe.txt");
+    QTest::newRow("not quoted") << QByteArray("/srv/game\\ReadMe.txt") << QByteArray("/srv/game/ReadMe.txt");
+}
+
+void ToolkitTests::shellPathMapsToTheRealPath()
+{
+    QFETCH(QByteArray, shellPath);
+    QFETCH(QByteArray, path);
+    QCOMPARE(QByteArray::fromStdString(LocalPathOf(shellPath.toStdString())), path);
+}
+
+void ToolkitTests::internetShortcutAddress_data()
+{
+    QTest::addColumn<QByteArray>("content");
+    QTest::addColumn<QString>("address");
+    const QString site = QStringLiteral("https://www.quillmoorstudios.com/");
+    QTest::newRow("CRLF lines") << QByteArray("[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n") << site;
+    QTest::newRow("LF lines, no final break") << QByteArray("[InternetShortcut]\nURL=https://www.quillmoorstudios.com/")
+                                              << site;
+    QTest::newRow("byte order mark, other keys first")
+        << QByteArray("\xEF\xBB\xBF[InternetShortcut]\r\nIconIndex=0\r\nURL=https://www.quillmoorstudios.com/\r\n")
+        << site;
+    QTest::newRow("names in any case, blanks around") << QByteArray("[internetshortcut]\n  url = http://quillmoor.test/a?b=1 \n")
+                                                       << QStringLiteral("http://quillmoor.test/a?b=1");
+    QTest::newRow("the section after another one")
+        << QByteArray("[DEFAULT]\r\nBASEURL=https://elsewhere.test/\r\nURL=https://elsewhere.test/\r\n"
+                      "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n")
+        << site;
+    QTest::newRow("only in its own section") << QByteArray("URL=https://www.quillmoorstudios.com/\n[Other]\nURL=https://x.test/\n")
+                                             << QString();
+    QTest::newRow("characters a shell would read are encoded")
+        << QByteArray("[InternetShortcut]\nURL=https://x.test/a b/`id`\"q\"\n")
+        << QStringLiteral("https://x.test/a%20b/%60id%60%22q%22");
+    QTest::newRow("no address") << QByteArray("[InternetShortcut]\nURL=\n") << QString();
+    QTest::newRow("no host") << QByteArray("[InternetShortcut]\nURL=https:///path\n") << QString();
+    QTest::newRow("a local file") << QByteArray("[InternetShortcut]\nURL=file:///usr/bin/xterm\n") << QString();
+    QTest::newRow("a script") << QByteArray("[InternetShortcut]\nURL=javascript:alert(1)\n") << QString();
+    QTest::newRow("a program name") << QByteArray("[InternetShortcut]\nURL=xterm -e sh\n") << QString();
+    QTest::newRow("not a shortcut") << QByteArray("\x89PNG\r\n\x1a\n\0\0") << QString();
+}
+
+void ToolkitTests::internetShortcutAddress()
+{
+    QFETCH(QByteArray, content);
+    QFETCH(QString, address);
+    QCOMPARE(InternetShortcutUrl(content), address);
+}
+
+void ToolkitTests::modalShowingRunsUntilClosed()
+{
+    TForm main;
+    main.resize(200, 100);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    TForm modal;
+    modal.resize(100, 50);
+    TTimer closer(&modal);
+    closer.SetInterval(300);
+    QWidget* modalWhileUp = nullptr;
+    bool visibleWhileUp = false;
+    closer.OnTimer = [&] {
+        modalWhileUp = QApplication::activeModalWidget();
+        visibleWhileUp = modal.isVisible();
+        closer.SetEnabled(false);
+        modal.Close();
+    };
+    QElapsedTimer clock;
+    clock.start();
+    const int result = modal.ShowModal();
+    // Returned only once the tick had closed it, and the loop meanwhile ran the other events.
+    QVERIFY2(clock.elapsed() >= 290, qPrintable(QStringLiteral("returned after %1 ms").arg(clock.elapsed())));
+    QCOMPARE(result, int(TForm::mrCancel));
+    QCOMPARE(modalWhileUp, &modal);
+    QVERIFY(visibleWhileUp);
+    QVERIFY(modal.isHidden());
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+
+    // A form closed while it is being shown returns at once.
+    modal.OnShow = [&] { modal.Close(); };
+    clock.restart();
+    QCOMPARE(modal.ShowModal(), int(TForm::mrCancel));
+    QVERIFY(clock.elapsed() < 250);
+    QVERIFY(modal.isHidden());
+}
+
+void ToolkitTests::closingAHiddenFormChangesNothing()
+{
+    TForm main;
+    main.resize(200, 100);
+    main.show();
+    QVERIFY(QTest::qWaitForWindowActive(&main));
+
+    TForm hidden;
+    hidden.setAttribute(Qt::WA_QuitOnClose, false);
+    int closes = 0;
+    int shows = 0;
+    hidden.OnClose = [&] { ++closes; };
+    hidden.OnShow = [&] { ++shows; };
+    hidden.Close();
+    QTest::qWait(50);
+    QCOMPARE(closes, 1);   // the close event runs, as on any form
+    QCOMPARE(shows, 0);
+    QVERIFY(hidden.isHidden());
+    QCOMPARE(hidden.ModalResult, int(TForm::mrNone));
+    QVERIFY(main.isVisible());
+    QCOMPARE(QApplication::activeWindow(), &main);
+}
+
+void ToolkitTests::enterClicksTheDefaultButtonUnlessAMemoHasTheFocus()
+{
+    TForm form;
+    form.resize(300, 200);
+    auto* memo = new TMemo(form.ClientArea());
+    memo->setGeometry(0, 0, 200, 100);
+    memo->SetReadOnly(true);
+    auto* box = new TCheckBox(form.ClientArea(), QStringLiteral("Box"));
+    box->setGeometry(0, 110, 100, 17);
+    auto* button = new TButton(form.ClientArea(), QStringLiteral("&Close Window"));
+    button->setGeometry(0, 140, 91, 25);
+    button->SetDefault(true);
+    int clicks = 0;
+    button->OnClick = [&] { ++clicks; };
+    form.show();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+
+    // A multi-line box keeps Enter for itself, read-only or not.
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Return);
+    QTest::keyClick(memo, Qt::Key_Enter);
+    QCOMPARE(clicks, 0);
+    // A control that has no use for Enter passes it to the default button.
+    box->setFocus();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicks, 1);
+    QTest::keyClick(box, Qt::Key_Enter);
+    QCOMPARE(clicks, 2);
+    // Esc is nobody's: no button is a cancel button.
+    QTest::keyClick(box, Qt::Key_Escape);
+    QCOMPARE(clicks, 2);
+    // A hidden default button is not clicked.
+    button->hide();
+    QTest::keyClick(box, Qt::Key_Return);
+    QCOMPARE(clicks, 2);
+}
+
+void ToolkitTests::labelClickIsAPressAndReleaseOnIt()
+{
+    QWidget window;
+    QWidget* parent = SilverParent(&window, QSize(200, 60));
+    auto* label = new TLabel(parent, QStringLiteral("www.quillmoorstudios.com"));
+    label->setGeometry(8, 8, 141, 13);
+    int clicks = 0;
+    label->OnClick = [&] { ++clicks; };
+    window.resize(200, 60);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QTest::mouseClick(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QCOMPARE(clicks, 1);
+    QTest::mouseClick(label, Qt::RightButton, {}, QPoint(5, 5));
+    QTest::mouseClick(label, Qt::MiddleButton, {}, QPoint(5, 5));
+    QCOMPARE(clicks, 1);
+    // Pressed on it but let go elsewhere: no click.
+    QTest::mousePress(label, Qt::LeftButton, {}, QPoint(5, 5));
+    QTest::mouseRelease(label, Qt::LeftButton, {}, QPoint(170, 40));
+    QCOMPARE(clicks, 1);
+}
+
+void ToolkitTests::memoWrapsLongLinesAndOffersOnlyItsVerticalBar()
+{
+    QWidget window;
+    auto* memo = new TMemo(&window);
+    memo->setGeometry(0, 0, 200, 120);
+    memo->SetScrollBars(TMemo::ssVertical);
+    const QString longLine = QStringLiteral("a line far too long to fit in the box, so it has to wrap at its width");
+    memo->SetLines({QStringLiteral("short"), longLine, QString()});
+    window.resize(200, 120);
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+
+    QCOMPARE(memo->Lines(), QStringList({QStringLiteral("short"), longLine, QString()}));
+    QCOMPARE(memo->document()->blockCount(), 3);
+    QTextBlock wrapped = memo->document()->findBlockByNumber(1);
+    memo->document()->documentLayout()->blockBoundingRect(wrapped);   // lays the block out
+    QVERIFY(wrapped.layout()->lineCount() > 1);
+    QVERIFY(memo->verticalScrollBar()->isVisible());   // offered even with nothing to scroll
+    QVERIFY(!memo->horizontalScrollBar()->isVisible());
+    QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
 }
 
 int main(int argc, char* argv[])
