@@ -1,0 +1,565 @@
+// tests/window/SecondaryWindowsTests.cpp: the splash and instructions windows and the Help launches, beside the real main window.
+#include "Instructions/Instructions.h"
+#include "Main/Main.h"
+#include "Splash/Splash.h"
+#include "engine/Board.h"
+#include "tests/window/Modal.h"
+
+#include <QAbstractTextDocumentLayout>
+#include <QAction>
+#include <QClipboard>
+#include <QDir>
+#include <QFile>
+#include <QFontInfo>
+#include <QPointer>
+#include <QScreen>
+#include <QScrollBar>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QTextBlock>
+#include <QTextLayout>
+#include <QWindow>
+
+#include <algorithm>
+
+namespace {
+
+// Counts the times a widget is shown.
+class ShowCounter : public QObject {
+public:
+    int shows = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show)
+            ++shows;
+        return false;
+    }
+};
+
+// The top-level windows that are on the screen, by name.
+QStringList VisibleWindows()
+{
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() && widget->windowHandle()->isVisible())
+            names << widget->objectName();
+    names.sort();
+    return names;
+}
+
+// A stand-in for the desktop's opener, first on PATH while it lives. Each run writes its
+// arguments, each ended by a NUL byte, into a file of its own, then exits with the given status.
+class FakeOpener {
+public:
+    explicit FakeOpener(int status = 0) : oldPath_(qgetenv("PATH"))
+    {
+        QFile script(bin_.filePath(QStringLiteral("xdg-open")));
+        if (!script.open(QIODevice::WriteOnly))
+            return;
+        script.write(QStringLiteral("#!/bin/sh\n"
+                                    "printf '%s\\0' \"$@\" > '%1/run.$$.part' && mv '%1/run.$$.part' '%1/run.$$'\n"
+                                    "exit %2\n")
+                         .arg(records_.path())
+                         .arg(status)
+                         .toUtf8());
+        script.close();
+        script.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+        qputenv("PATH", QFile::encodeName(bin_.path()) + ':' + oldPath_);
+    }
+    ~FakeOpener() { qputenv("PATH", oldPath_); }
+
+    // The arguments of every finished run.
+    QList<QList<QByteArray>> Runs() const
+    {
+        QList<QList<QByteArray>> runs;
+        const QDir records(records_.path());
+        for (const QString& name : records.entryList({QStringLiteral("run.*")}, QDir::Files)) {
+            if (name.endsWith(QLatin1String(".part")))
+                continue;
+            QFile record(records.filePath(name));
+            if (!record.open(QIODevice::ReadOnly))
+                continue;
+            QList<QByteArray> arguments = record.readAll().split('\0');
+            arguments.removeLast();   // after the last terminator
+            runs << arguments;
+        }
+        return runs;
+    }
+
+private:
+    QTemporaryDir bin_;
+    QTemporaryDir records_;
+    QByteArray oldPath_;
+};
+
+// A folder with no opener at all, first and only on PATH while it lives.
+class NoOpener {
+public:
+    NoOpener() : oldPath_(qgetenv("PATH")) { qputenv("PATH", QFile::encodeName(empty_.path())); }
+    ~NoOpener() { qputenv("PATH", oldPath_); }
+
+private:
+    QTemporaryDir empty_;
+    QByteArray oldPath_;
+};
+
+// Runs a test part in another current directory and comes back to the one before.
+class InFolder {
+public:
+    explicit InFolder(const QString& path) : before_(QDir::currentPath()) { QDir::setCurrent(path); }
+    ~InFolder() { QDir::setCurrent(before_); }
+
+private:
+    QString before_;
+};
+
+// What a launch must leave alone: the board, the counters, the clock and the window.
+struct GameSnapshot {
+    std::array<std::int8_t, CellCount> board;
+    std::uint32_t moves;
+    std::uint32_t seconds;
+
+    static GameSnapshot Take() { return {GameState.Board, GameState.MoveCount, GameState.ElapsedSeconds}; }
+};
+
+void WriteFile(const QString& path, const QByteArray& content)
+{
+    QFile file(path);
+    QVERIFY(file.open(QIODevice::WriteOnly));
+    file.write(content);
+}
+
+// A folder name that a shell would take apart and run pieces of.
+const QString HostileName = QStringLiteral("a b \"q\" 'x'; $(touch pwned) `touch pwned2` back\\slash\nline");
+
+} // namespace
+
+class SecondaryWindowsTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void splashSettings();
+    void splashPicturePixels();
+    void hiddenSplashTickChangesNothing();
+    void instructionsSettings();
+    void instructionsFromTheHelpMenu();
+    void instructionsText();
+    void instructionsFirstShowingStaysOnTheScreen_data();
+    void instructionsFirstShowingStaysOnTheScreen();
+    void shellLaunches_data();
+    void shellLaunches();
+    void shellLaunchFailuresAreSilent();
+
+private:
+    void ClickWebLink();
+    void CheckUntouched(const GameSnapshot& before);
+
+    ShowCounter splashShows;
+};
+
+void SecondaryWindowsTests::initTestCase()
+{
+    // As the start-up does it, without its message loop.
+    Application->Initialize();
+    Application->Title = QStringLiteral("Pictaria - Quillmoor Studios");
+    Application->CreateForm(frmMain);
+    Application->CreateForm(frmSplash);
+    Application->CreateForm(frmInstructions);
+    QVERIFY(frmMain && frmSplash && frmInstructions);
+    QCOMPARE(Application->MainForm(), frmMain);
+    frmSplash->installEventFilter(&splashShows);
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+}
+
+void SecondaryWindowsTests::splashSettings()
+{
+    TfrmSplash* splash = frmSplash;
+    QCOMPARE(splash->windowTitle(), QStringLiteral("Quillmoor Studios"));
+    QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
+    QCOMPARE(splash->windowType(), Qt::Window);
+    QCOMPARE(splash->minimumSize(), QSize(617, 231));
+    QCOMPARE(splash->maximumSize(), QSize(617, 231));
+    QCOMPARE(splash->ClientArea()->geometry(), QRect(0, 0, 617, 231));
+    QCOMPARE(splash->OuterWidth(), 617);
+    QCOMPARE(splash->OuterHeight(), 231);
+    QCOMPARE(splash->Position, TForm::poScreenCenter);
+    QCOMPARE(splash->palette().color(QPalette::Window), cl::BtnFace);
+    QCOMPARE(QFontInfo(splash->font()).family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(splash->font().pixelSize(), 11);
+
+    QCOMPARE(splash->imgSplash->geometry(), QRect(0, 0, 617, 231));
+    QCOMPARE(splash->imgSplash->Picture().size(), QSize(617, 231));
+    QCOMPARE(splash->Label2->geometry(), QRect(160, 200, 292, 14));
+    QCOMPARE(splash->Label2->Caption(), frmMain->lblCopyright->Caption());
+    QCOMPARE(splash->Label2->Caption(), CopyrightNotice());
+    // Arial's metric twin stands in for it.
+    QCOMPARE(QFontInfo(splash->Label2->font()).family(), QStringLiteral("Liberation Sans"));
+    QCOMPARE(splash->Label2->font().pixelSize(), 11);
+    QCOMPARE(splash->Label2->palette().color(QPalette::WindowText), cl::White);
+    QVERIFY(!splash->Label2->autoFillBackground());
+    // The notice fits on its one line in the label.
+    QVERIFY(QFontMetrics(splash->Label2->font()).horizontalAdvance(splash->Label2->Caption()) <= 292);
+
+    QCOMPARE(splash->tSplashTimer->Interval(), 2500);
+    QVERIFY(splash->tSplashTimer->parent() == splash);
+    QVERIFY(splash->isHidden());
+}
+
+void SecondaryWindowsTests::splashPicturePixels()
+{
+    // The stored picture at its size from the corner; the label's white letters over it, with the
+    // picture showing between them.
+    const QImage stored = QImage(QStringLiteral(":/splash.jpg")).convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(stored.size(), QSize(617, 231));
+    const QImage shown = frmSplash->ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    QCOMPARE(shown.size(), QSize(617, 231));
+    const QRect label(160, 200, 292, 14);
+    int white = 0;
+    for (int y = 0; y < 231; ++y)
+        for (int x = 0; x < 617; ++x) {
+            const QRgb pixel = shown.pixel(x, y);
+            if (pixel == stored.pixel(x, y))
+                continue;
+            if (!label.contains(x, y) || pixel != cl::White.rgb())
+                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is neither the picture's nor a white letter's").arg(x).arg(y)));
+            ++white;
+        }
+    QVERIFY2(white > 100, "no copyright line on the picture");
+
+    // The letters are the notice's: without the label the picture shows unchanged.
+    frmSplash->Label2->hide();
+    const QImage bare = frmSplash->ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
+    frmSplash->Label2->show();
+    QCOMPARE(bare, stored);
+}
+
+void SecondaryWindowsTests::hiddenSplashTickChangesNothing()
+{
+    // Started without "-splash": the timer, armed since the splash was created, ticks once and
+    // closes the hidden window.
+    QTRY_VERIFY_WITH_TIMEOUT(!frmSplash->tSplashTimer->Enabled(), 10000);
+    QTest::qWait(100);
+    QCOMPARE(splashShows.shows, 0);
+    QVERIFY(frmSplash->isHidden());
+    QCOMPARE(VisibleWindows(), QStringList({"frmMain"}));
+    QCOMPARE(QApplication::activeWindow(), frmMain);
+
+    // Closing it again, as the main window's close does, changes nothing either.
+    frmSplash->Close();
+    QTest::qWait(50);
+    QCOMPARE(splashShows.shows, 0);
+    QVERIFY(frmSplash->isHidden());
+    QVERIFY(!frmSplash->tSplashTimer->Enabled());
+    QCOMPARE(VisibleWindows(), QStringList({"frmMain"}));
+    QCOMPARE(QApplication::activeWindow(), frmMain);
+}
+
+void SecondaryWindowsTests::instructionsSettings()
+{
+    TfrmInstructions* window = frmInstructions;
+    QVERIFY(window->isHidden());
+    QCOMPARE(window->windowTitle(), QStringLiteral("Pictaria - Instructions"));
+    QCOMPARE(window->windowType(), Qt::Tool);
+    QVERIFY(window->windowFlags() & Qt::WindowCloseButtonHint);
+    QVERIFY(!(window->windowFlags() & (Qt::WindowMinimizeButtonHint | Qt::WindowMaximizeButtonHint)));
+    QCOMPARE(window->minimumSize(), QSize(328, 352));
+    QCOMPARE(window->maximumSize(), QSize(328, 352));
+    QCOMPARE(window->ClientArea()->geometry(), QRect(0, 0, 328, 352));
+    QCOMPARE(window->palette().color(QPalette::Window), cl::Silver);
+    QCOMPARE(QFontInfo(window->font()).family(), QStringLiteral("MS Sans Serif"));
+    QCOMPARE(window->font().pixelSize(), 11);
+
+    QCOMPARE(window->Memo1->geometry(), QRect(8, 8, 313, 305));
+    QVERIFY(window->Memo1->isReadOnly());
+    QCOMPARE(window->Memo1->verticalScrollBarPolicy(), Qt::ScrollBarAlwaysOn);
+    QCOMPARE(window->Memo1->horizontalScrollBarPolicy(), Qt::ScrollBarAlwaysOff);
+    QCOMPARE(window->Memo1->lineWrapMode(), QPlainTextEdit::WidgetWidth);
+    QCOMPARE(QFontInfo(window->Memo1->font()).family(), QStringLiteral("MS Sans Serif"));
+
+    QCOMPARE(window->btnClose->geometry(), QRect(120, 320, 91, 25));
+    QCOMPARE(window->btnClose->text(), QStringLiteral("&Close Window"));
+    QVERIFY(window->btnClose->Default());
+}
+
+void SecondaryWindowsTests::instructionsFromTheHelpMenu()
+{
+    TfrmInstructions* window = frmInstructions;
+    QAction* item = frmMain->Instructions1->Action();
+    frmMain->NewGame2->Action()->trigger();
+
+    // The first showing: its outer size centred over the main window's outer 528 x 383, with
+    // the focus in the text. Offscreen, a framed window has 2 pixels of frame on each side.
+    item->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->frameGeometry().size(), QSize(332, 356));
+    QCOMPARE(window->pos(), frmMain->pos() + QPoint((528 - 332) / 2, (383 - 356) / 2));
+    QCOMPARE(window->focusWidget(), window->Memo1);
+    QTest::keyClick(window->Memo1, Qt::Key_Tab);
+    QCOMPARE(window->focusWidget(), window->btnClose);
+    window->Memo1->setFocus();
+
+    // Esc closes nothing, from any control; Enter in the text does not press the button.
+    for (QWidget* target : {static_cast<QWidget*>(window->Memo1), static_cast<QWidget*>(window->btnClose),
+                            static_cast<QWidget*>(window)})
+        QTest::keyClick(target, Qt::Key_Escape);
+    QTest::keyClick(window->Memo1, Qt::Key_Return);
+    QTest::qWait(50);
+    QVERIFY(window->isVisible());
+
+    // Typing, deleting, cutting and pasting change nothing.
+    const QStringList text = window->Memo1->Lines();
+    QApplication::clipboard()->setText(QStringLiteral("pasted"));
+    window->Memo1->selectAll();
+    QTest::keyClicks(window->Memo1, QStringLiteral("typed"));
+    for (Qt::Key key : {Qt::Key_Backspace, Qt::Key_Delete, Qt::Key_Return})
+        QTest::keyClick(window->Memo1, key);
+    QTest::keyClick(window->Memo1, Qt::Key_X, Qt::ControlModifier);
+    QTest::keyClick(window->Memo1, Qt::Key_V, Qt::ControlModifier);
+    QCOMPARE(window->Memo1->Lines(), text);
+
+    // A second request while the main window is in front: the same window comes to the front.
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    item->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    const auto windows = QApplication::topLevelWidgets();
+    QCOMPARE(std::count_if(windows.begin(), windows.end(),
+                           [](QWidget* w) { return dynamic_cast<TfrmInstructions*>(w) != nullptr; }),
+             1);
+
+    // The game plays on meanwhile: a press slides the piece above the empty cell.
+    QCOMPARE(GameState.Board[8], BlankCell);
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, QPoint(CellLeft(2) + 50, CellTop(1) + 40));
+    QCOMPARE(GameState.MoveCount, 1u);
+    QCOMPARE(GameState.Board[5], BlankCell);
+    QVERIFY(frmMain->isEnabled());
+    QVERIFY(frmMain->tGameTimer->Enabled());
+    QVERIFY(window->isVisible());
+
+    // Scrolled, moved, then hidden by its button and shown again: the same text at the same
+    // scroll position, in the same place.
+    QScrollBar* bar = window->Memo1->verticalScrollBar();
+    QVERIFY(bar->maximum() > 10);
+    bar->setValue(bar->maximum() / 2);
+    const int scrolled = bar->value();
+    window->move(37, 41);
+    QPointer<TfrmInstructions> same(window);
+    QTest::mouseClick(window->btnClose, Qt::LeftButton);
+    QVERIFY(window->isHidden());
+    QCOMPARE(VisibleWindows(), QStringList({"frmMain"}));
+    item->trigger();
+    QVERIFY(same);
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->pos(), QPoint(37, 41));
+    QCOMPARE(bar->value(), scrolled);
+    QCOMPARE(window->Memo1->Lines(), text);
+
+    // The close box hides it in the same way.
+    window->windowHandle()->close();
+    QTRY_VERIFY(window->isHidden());
+    QVERIFY(same);
+    item->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(window));
+    QCOMPARE(window->pos(), QPoint(37, 41));
+    QCOMPARE(bar->value(), scrolled);
+
+    // Enter on the focused default button presses it.
+    window->btnClose->setFocus();
+    QTest::keyClick(window->btnClose, Qt::Key_Return);
+    QVERIFY(window->isHidden());
+    QVERIFY(frmMain->isVisible());
+}
+
+void SecondaryWindowsTests::instructionsText()
+{
+    const QStringList lines = frmInstructions->Memo1->Lines();
+    QCOMPARE(lines.size(), 62);
+    QCOMPARE(lines[0], QStringLiteral("Game Controls"));
+    QCOMPARE(lines[1], QString(13, QLatin1Char('=')));
+
+    // Each section heading: two empty lines before it (the first after the contents holds one
+    // blank), one after it; the contents list the four in order.
+    const QList<QPair<int, QString>> headings{{13, QStringLiteral("1) Starting a New Game")},
+                                              {21, QStringLiteral("2) Playing the Game")},
+                                              {32, QStringLiteral("3) Using Tile Numbers")},
+                                              {46, QStringLiteral("4) Using Your Own Pictures")}};
+    QStringList contents;
+    for (int line = 3; line <= 10; ++line)
+        if (!lines[line - 1].trimmed().isEmpty() && lines[line - 1].trimmed().at(1) == QLatin1Char(')'))
+            contents << lines[line - 1].trimmed();
+    QStringList titles;
+    for (const auto& [line, title] : headings) {
+        titles << title;
+        QCOMPARE(lines[line - 1], title);
+        QCOMPARE(lines[line - 3], line == 13 ? QStringLiteral(" ") : QString());
+        QCOMPARE(lines[line - 2], QString());
+        QCOMPARE(lines[line], QString());
+    }
+    QCOMPARE(contents, titles);
+    QVERIFY(lines[2].contains(QStringLiteral("Pictaria")));
+    QCOMPARE(lines[61], QString());
+
+    // What each section is about.
+    const auto section = [&](int first, int last) { return lines.mid(first - 1, last - first + 1).join(QLatin1Char(' ')); };
+    QVERIFY(section(15, 20).contains(QStringLiteral("New Game")));
+    QVERIFY(section(15, 20).contains(QStringLiteral("five")));
+    QVERIFY(section(23, 31).contains(QStringLiteral("left mouse button")));
+    QVERIFY(section(34, 45).contains(QStringLiteral("Show Tile Numbers")));
+    QVERIFY(section(34, 45).contains(QStringLiteral("1, 2 and 3")));
+    QVERIFY(section(48, 62).contains(QStringLiteral("Load Picture")));
+    QVERIFY(section(48, 62).contains(QStringLiteral("JPEG")));
+    QVERIFY(section(48, 62).contains(QStringLiteral("preview")));
+
+    // The stored line breaks are the ones seen: no line is wrapped again in the box.
+    frmInstructions->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmInstructions));
+    QTextDocument* document = frmInstructions->Memo1->document();
+    for (QTextBlock block = document->begin(); block.isValid(); block = block.next()) {
+        document->documentLayout()->blockBoundingRect(block);
+        QVERIFY2(block.layout()->lineCount() == 1,
+                 qPrintable(QStringLiteral("line %1 wraps: %2").arg(block.blockNumber() + 1).arg(block.text())));
+    }
+    frmInstructions->Hide();
+}
+
+void SecondaryWindowsTests::instructionsFirstShowingStaysOnTheScreen_data()
+{
+    // The window's outer 332 x 356 centred over the main window's 528 x 383: 98 and 13 pixels
+    // in from its corner, then each coordinate raised to 0 if below it.
+    QTest::addColumn<QPoint>("mainAt");
+    QTest::addColumn<QPoint>("expected");
+    QTest::newRow("both coordinates below 0") << QPoint(-400, -300) << QPoint(0, 0);
+    QTest::newRow("left below 0") << QPoint(-150, 250) << QPoint(0, 263);
+    QTest::newRow("top below 0") << QPoint(300, -20) << QPoint(398, 0);
+    QTest::newRow("nothing below 0") << QPoint(-60, 20) << QPoint(38, 33);
+}
+
+void SecondaryWindowsTests::instructionsFirstShowingStaysOnTheScreen()
+{
+    QFETCH(QPoint, mainAt);
+    QFETCH(QPoint, expected);
+    const QPoint before = frmMain->pos();
+    frmMain->move(mainAt);
+    TfrmInstructions fresh;
+    fresh.Show();
+    const QPoint shownAt = fresh.pos();
+    fresh.Hide();
+    frmMain->move(before);
+    QCOMPARE(shownAt, expected);
+}
+
+void SecondaryWindowsTests::ClickWebLink()
+{
+    QTest::mouseClick(frmMain->lblQuillmoorURL, Qt::LeftButton, {}, QPoint(20, 6));
+}
+
+void SecondaryWindowsTests::CheckUntouched(const GameSnapshot& before)
+{
+    QTest::qWait(100);
+    QCOMPARE(QApplication::activeModalWidget(), nullptr);
+    QCOMPARE(GameState.Board, before.board);
+    QCOMPARE(GameState.MoveCount, before.moves);
+    QVERIFY(GameState.ElapsedSeconds >= before.seconds);   // the clock was not reset
+    QVERIFY(frmMain->tGameTimer->Enabled());
+    QVERIFY(frmMain->isEnabled());
+    QVERIFY(frmMain->isVisible());
+}
+
+void SecondaryWindowsTests::shellLaunches_data()
+{
+    QTest::addColumn<bool>("webLink");
+    QTest::addColumn<bool>("inRoot");
+    QTest::newRow("read-me, hostile folder") << false << false;
+    QTest::newRow("web link, hostile folder") << true << false;
+    QTest::newRow("read-me, root folder") << false << true;
+}
+
+void SecondaryWindowsTests::shellLaunches()
+{
+    QFETCH(bool, webLink);
+    QFETCH(bool, inRoot);
+    const QString startDir = QDir::currentPath();
+    QTemporaryDir base;
+    QVERIFY(QDir(base.path()).mkdir(HostileName));
+    const QString hostile = QFileInfo(QDir(base.path()).filePath(HostileName)).canonicalFilePath();
+    QVERIFY(hostile.endsWith(HostileName));
+    WriteFile(hostile + QStringLiteral("/ReadMe.txt"), "Pictaria\n");
+    WriteFile(hostile + QStringLiteral("/Quillmoor Studios.url"),
+              "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n");
+
+    FakeOpener opener;
+    frmMain->NewGame2->Action()->trigger();
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, QPoint(CellLeft(2) + 50, CellTop(1) + 40));
+    const GameSnapshot before = GameSnapshot::Take();
+    {
+        InFolder folder(inRoot ? QStringLiteral("/") : hostile);
+        if (webLink)
+            ClickWebLink();
+        else
+            frmMain->ViewReadMetxt1->Action()->trigger();
+    }
+
+    // Nothing in the folder's name was run.
+    QTRY_COMPARE_WITH_TIMEOUT(opener.Runs().size(), 1, 10000);
+    for (const QString& folder : {hostile, base.path(), startDir})
+        for (const char* planted : {"pwned", "pwned2"})
+            QVERIFY2(!QFile::exists(QDir(folder).filePath(QString::fromLatin1(planted))),
+                     qPrintable(QStringLiteral("%1 created in %2").arg(planted, folder)));
+
+    // The opener got one argument: the real path, every character of the folder as it is, or
+    // the shortcut's address.
+    const QByteArray expected = webLink ? QByteArray("https://www.quillmoorstudios.com/")
+                              : inRoot  ? QByteArray("/ReadMe.txt")
+                                        : QFile::encodeName(hostile) + "/ReadMe.txt";
+    QCOMPARE(opener.Runs().constFirst(), QList<QByteArray>({expected}));
+    QCOMPARE(QDir::currentPath(), startDir);
+    CheckUntouched(before);
+    QCOMPARE(opener.Runs().size(), 1);
+}
+
+void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
+{
+    QTemporaryDir folder;
+    const GameSnapshot before = GameSnapshot::Take();
+    {
+        // No files beside the program, and an opener that fails: the missing shortcut opens
+        // nothing; the read-me is handed over all the same (the program does not look), and
+        // the opener's failure shows nothing.
+        FakeOpener failing(1);
+        InFolder inside(folder.path());
+        ClickWebLink();
+        frmMain->ViewReadMetxt1->Action()->trigger();
+        QTRY_COMPARE_WITH_TIMEOUT(failing.Runs().size(), 1, 10000);
+        QCOMPARE(failing.Runs().constFirst(),
+                 QList<QByteArray>({QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath()) + "/ReadMe.txt"}));
+
+        // A shortcut to something other than a web site opens nothing.
+        WriteFile(QStringLiteral("Quillmoor Studios.url"), "[InternetShortcut]\r\nURL=file:///bin/sh\r\n");
+        ClickWebLink();
+        QTest::qWait(300);
+        QCOMPARE(failing.Runs().size(), 1);
+        CheckUntouched(before);
+    }
+    {
+        // No opener at all.
+        NoOpener none;
+        InFolder inside(folder.path());
+        WriteFile(QStringLiteral("Quillmoor Studios.url"), "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n");
+        frmMain->ViewReadMetxt1->Action()->trigger();
+        ClickWebLink();
+        CheckUntouched(before);
+    }
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    SecondaryWindowsTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "SecondaryWindowsTests.moc"

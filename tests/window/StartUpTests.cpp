@@ -1,0 +1,371 @@
+// tests/window/StartUpTests.cpp: the start-up as the program runs it: the splash and its arguments, the clock, failed overlays.
+#include "Main/Main.h"
+#include "Splash/Splash.h"
+#include "app/WinMain.h"
+#include "engine/Board.h"
+#include "tests/window/Modal.h"
+
+#include <QDir>
+#include <QFile>
+#include <QHash>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+#include <QWindow>
+
+#include <cstdio>
+#include <memory>
+
+namespace {
+
+// Set in a child's environment to the way it is to be run; its arguments are the program's.
+constexpr char ChildVariable[] = "STARTUP_TESTS_CHILD";
+
+QStringList VisibleWindows()
+{
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() && widget->windowHandle()->isVisible())
+            names << widget->objectName();
+    names.sort();
+    return names;
+}
+
+// One look at the running program, as the child wrote it.
+struct Sample {
+    qint64 at = 0;   // milliseconds from just before WinMain
+    QStringList windows;
+    int seconds = 0;
+    bool clockOn = false;
+    bool splashTimerOn = false;
+    QPoint splashAt;
+};
+
+struct ChildRun {
+    int status = -1;
+    QString output;
+    QList<Sample> samples;
+    QSize screen;
+};
+
+QProcess* StartChild(const QString& mode, const QStringList& arguments, const QString& folder = QString())
+{
+    auto* child = new QProcess;
+    QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(QString::fromLatin1(ChildVariable), mode);
+    child->setProcessEnvironment(environment);
+    if (!folder.isEmpty())
+        child->setWorkingDirectory(folder);
+    child->start(QCoreApplication::applicationFilePath(), arguments);
+    return child;
+}
+
+ChildRun FinishChild(QProcess* child)
+{
+    std::unique_ptr<QProcess> owned(child);
+    ChildRun run;
+    const bool finished = child->waitForFinished(60000);
+    run.output = QString::fromUtf8(child->readAllStandardOutput());
+    if (finished && child->exitStatus() == QProcess::NormalExit)
+        run.status = child->exitCode();
+    for (const QString& line : run.output.split(QLatin1Char('\n'))) {
+        if (line.startsWith(QLatin1String("screen="))) {
+            const QStringList size = line.mid(7).split(QLatin1Char('x'));
+            run.screen = QSize(size.value(0).toInt(), size.value(1).toInt());
+        }
+        if (!line.startsWith(QLatin1String("at=")))
+            continue;
+        Sample sample;
+        for (const QString& field : line.split(QLatin1Char(' '))) {
+            const QString name = field.section(QLatin1Char('='), 0, 0);
+            const QString value = field.section(QLatin1Char('='), 1);
+            if (name == QLatin1String("at"))
+                sample.at = value.toLongLong();
+            else if (name == QLatin1String("windows"))
+                sample.windows = value.split(QLatin1Char(','), Qt::SkipEmptyParts);
+            else if (name == QLatin1String("seconds"))
+                sample.seconds = value.toInt();
+            else if (name == QLatin1String("clock"))
+                sample.clockOn = value == QLatin1String("on");
+            else if (name == QLatin1String("splashTimer"))
+                sample.splashTimerOn = value == QLatin1String("on");
+            else if (name == QLatin1String("splashAt"))
+                sample.splashAt = QPoint(value.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
+        }
+        run.samples << sample;
+    }
+    return run;
+}
+
+// The program's starts whose first showing is watched: the splash comes only with "-splash",
+// exactly, as the first argument.
+struct SplashStart {
+    const char* row;
+    QStringList arguments;
+    bool splash;
+};
+
+const QList<SplashStart>& SplashStarts()
+{
+    static const QList<SplashStart> starts{
+        {"-splash", {"-splash"}, true},
+        {"-splash, more after it", {"-splash", "-x"}, true},
+        {"-Splash", {"-Splash"}, false},
+        {"-splash with a blank", {"-splash "}, false},
+        {"-splash second", {"x", "-splash"}, false},
+        {"no argument", {}, false},
+    };
+    return starts;
+}
+
+QString Describe(const ChildRun& run)
+{
+    return QStringLiteral("status %1, output:\n%2").arg(run.status).arg(run.output);
+}
+
+} // namespace
+
+class StartUpTests : public QObject {
+    Q_OBJECT
+
+private slots:
+    void initTestCase();
+    void cleanupTestCase();
+    void splashArguments_data();
+    void splashArguments();
+    void failedOverlayIsShownAndTheGamePlaysWithoutIt_data();
+    void failedOverlayIsShownAndTheGamePlaysWithoutIt();
+
+private:
+    QHash<QString, QProcess*> watched;
+};
+
+void StartUpTests::initTestCase()
+{
+    // Each start takes a few seconds of watching, so they all run side by side.
+    for (const SplashStart& start : SplashStarts())
+        watched.insert(QString::fromLatin1(start.row), StartChild(QStringLiteral("watch"), start.arguments));
+}
+
+void StartUpTests::cleanupTestCase()
+{
+    for (QProcess* child : std::as_const(watched)) {
+        child->kill();
+        child->waitForFinished();
+        delete child;
+    }
+    watched.clear();
+}
+
+void StartUpTests::splashArguments_data()
+{
+    QTest::addColumn<bool>("splash");
+    for (const SplashStart& start : SplashStarts())
+        QTest::newRow(start.row) << start.splash;
+}
+
+void StartUpTests::splashArguments()
+{
+    QFETCH(bool, splash);
+    QProcess* child = watched.take(QString::fromLatin1(QTest::currentDataTag()));
+    QVERIFY(child);
+    const ChildRun run = FinishChild(child);
+    QVERIFY2(run.status == 0 && run.output.contains(QStringLiteral("WinMain returned 0")), qPrintable(Describe(run)));
+    QVERIFY2(run.output.contains(QStringLiteral("application: Pictaria|Quillmoor Studios|1.0.2")), qPrintable(Describe(run)));
+    QVERIFY2(!run.samples.isEmpty(), qPrintable(Describe(run)));
+
+    qsizetype first = 0;
+    while (first < run.samples.size() && run.samples[first].windows.isEmpty())
+        ++first;
+    QVERIFY2(first < run.samples.size(), qPrintable(Describe(run)));
+    const QStringList mainOnly{QStringLiteral("frmMain")};
+    const QStringList splashOnly{QStringLiteral("frmSplash")};
+
+    if (!splash) {
+        // The main window at once, while the splash's 2.5 seconds still run; the splash's tick
+        // later shows nothing, and the main window stays alone on the screen.
+        QVERIFY2(run.samples[first].splashTimerOn, qPrintable(Describe(run)));
+        bool ticked = false;
+        for (qsizetype i = first; i < run.samples.size(); ++i) {
+            QVERIFY2(run.samples[i].windows == mainOnly, qPrintable(Describe(run)));
+            ticked = ticked || !run.samples[i].splashTimerOn;
+        }
+        QVERIFY2(ticked, qPrintable(Describe(run)));
+        return;
+    }
+
+    // The splash first and alone, centred on the screen, with the clock standing still.
+    QVERIFY2(run.samples[first].windows == splashOnly, qPrintable(Describe(run)));
+    QVERIFY(run.screen.isValid());
+    QCOMPARE(run.samples[first].splashAt, QPoint((run.screen.width() - 617) / 2, (run.screen.height() - 231) / 2));
+    qsizetype gone = first;
+    while (gone < run.samples.size() && run.samples[gone].windows == splashOnly) {
+        QVERIFY2(run.samples[gone].seconds == 0 && !run.samples[gone].clockOn, qPrintable(Describe(run)));
+        ++gone;
+    }
+    // Then the main window alone, once the splash's own timer has closed it about 2.5 seconds
+    // after start-up.
+    QVERIFY2(gone < run.samples.size(), qPrintable(Describe(run)));
+    const Sample& mainShown = run.samples[gone];
+    QVERIFY2(mainShown.windows == mainOnly && !mainShown.splashTimerOn, qPrintable(Describe(run)));
+    QVERIFY2(mainShown.at >= 2450 && mainShown.at <= 6000, qPrintable(Describe(run)));
+    // The clock runs again from a fresh second: its first tick a second after the splash went.
+    qsizetype tick = gone;
+    while (tick < run.samples.size() && run.samples[tick].seconds == 0) {
+        QVERIFY2(run.samples[tick].windows == mainOnly && run.samples[tick].clockOn, qPrintable(Describe(run)));
+        ++tick;
+    }
+    QVERIFY2(tick < run.samples.size(), qPrintable(Describe(run)));
+    QVERIFY2(run.samples[tick].at - mainShown.at >= 900, qPrintable(Describe(run)));
+    QCOMPARE(run.samples[tick].seconds, 1);
+}
+
+void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt_data()
+{
+    QTest::addColumn<QByteArray>("third");   // what stands as 3.bmp; nothing when null
+    QTest::addColumn<QString>("message");
+    QTest::newRow("3.bmp missing") << QByteArray() << QStringLiteral("Cannot open file Images/Numbers/3.bmp.");
+    QTest::newRow("3.bmp a text file") << QByteArray("not a bitmap\n") << QStringLiteral("Bitmap image is not valid.");
+}
+
+void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
+{
+    QFETCH(QByteArray, third);
+    QFETCH(QString, message);
+    QTemporaryDir folder;
+    const QDir numbers(folder.filePath(QStringLiteral("Images/Numbers")));
+    QVERIFY(QDir().mkpath(numbers.path()));
+    for (int digit = 1; digit <= 9; ++digit) {
+        const QString name = QStringLiteral("%1.bmp").arg(digit);
+        if (digit != 3)
+            QVERIFY(QFile::copy(QDir::current().filePath(QStringLiteral("Images/Numbers/") + name), numbers.filePath(name)));
+    }
+    if (!third.isNull()) {
+        QFile text(numbers.filePath(QStringLiteral("3.bmp")));
+        QVERIFY(text.open(QIODevice::WriteOnly));
+        text.write(third);
+    }
+    QImage picture(321, 240, QImage::Format_RGB32);
+    for (int y = 0; y < picture.height(); ++y)
+        for (int x = 0; x < picture.width(); ++x)
+            picture.setPixel(x, y, qRgb(x * 255 / 320, 90, y * 255 / 239));
+    QVERIFY(picture.save(folder.filePath(QStringLiteral("Images/board.bmp")), "BMP"));
+
+    const ChildRun run = FinishChild(StartChild(QStringLiteral("overlays"), {}, folder.path()));
+    const auto expect = [&](const QString& line) {
+        QVERIFY2(run.output.contains(line + QLatin1Char('\n')), qPrintable(QStringLiteral("no \"%1\" in %2").arg(line, Describe(run))));
+    };
+    QCOMPARE(run.status, 0);
+    // The standard error box, then the window opens on a game with the folder's picture.
+    expect(QStringLiteral("box: Pictaria - Quillmoor Studios|%1|critical|1").arg(message));
+    expect(QStringLiteral("picture: Images/board.bmp"));
+    // Overlays 1 and 2 were made and are drawn; none from 3 on.
+    expect(QStringLiteral("overlays made: 110000000"));
+    expect(QStringLiteral("numbers drawn on pieces: 1,2"));
+    // And it plays: a press beside the empty cell slides, and the clock runs.
+    expect(QStringLiteral("moves: 1, clock on"));
+    expect(QStringLiteral("WinMain returned 0"));
+}
+
+// The program's start-up in a child process, watched from inside. Outside any namespace, as the
+// start-up reaches the windows through their global pointers.
+static int RunAsProgram(const QByteArray& mode)
+{
+    static QElapsedTimer clock;
+    clock.start();
+    // A start that never ends lets the loop end with a status the test does not expect.
+    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+
+    if (mode == "watch") {
+        const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
+        std::printf("screen=%dx%d\n", screen.width(), screen.height());
+        // Writes a line whenever what is on the screen, the clock or the splash's timer changes;
+        // closes the main window once it has been up past the splash's tick and a clock tick.
+        auto* poll = new QTimer;
+        auto* last = new QString;
+        poll->setInterval(10);
+        QObject::connect(poll, &QTimer::timeout, [=] {
+            QString line = QStringLiteral("windows=%1 seconds=%2 clock=%3 splashTimer=%4")
+                               .arg(VisibleWindows().join(QLatin1Char(',')))
+                               .arg(GameState.ElapsedSeconds)
+                               .arg(frmMain && frmMain->tGameTimer->Enabled() ? "on" : "off")
+                               .arg(frmSplash && frmSplash->tSplashTimer->Enabled() ? "on" : "off");
+            if (frmSplash && frmSplash->isVisible())
+                line += QStringLiteral(" splashAt=%1,%2").arg(frmSplash->x()).arg(frmSplash->y());
+            if (line != *last) {
+                std::printf("at=%lld %s\n", clock.elapsed(), qPrintable(line));
+                std::fflush(stdout);
+                *last = line;
+            }
+            const bool mainShown = frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible();
+            if (clock.elapsed() >= 3000 && mainShown && GameState.ElapsedSeconds >= 1) {
+                poll->stop();
+                frmMain->close();
+            }
+        });
+        poll->start();
+    } else if (mode == "overlays") {
+        // Answers the error box, then looks at the board and plays one slide.
+        auto* box = new SeenBox;
+        AnswerNextBox(box);
+        auto* player = new QTimer;
+        player->setInterval(20);
+        QObject::connect(player, &QTimer::timeout, [=] {
+            if (!box->seen || !frmMain || !frmMain->isActiveWindow())
+                return;
+            player->stop();
+            std::printf("box: %s|%s|%s|%d\n", qPrintable(box->title), qPrintable(box->text),
+                        box->icon == QMessageBox::Critical ? "critical" : "other", int(box->buttons));
+            std::printf("picture: %s\n", GameState.CurrentPicturePath.c_str());
+            QString made;
+            for (const Bitmap& overlay : GameState.NumberBitmaps)
+                made += overlay.Width > 0 ? QLatin1Char('1') : QLatin1Char('0');
+            std::printf("overlays made: %s\n", qPrintable(made));
+
+            // The pieces whose cells change when the numbers are switched on.
+            const QImage plain = frmMain->imgGameGrid->Picture();
+            frmMain->chkShowNumbers->SetChecked(true);
+            const QImage numbered = frmMain->imgGameGrid->Picture();
+            QStringList drawn;
+            for (int cell = 0; cell < CellCount; ++cell) {
+                const std::int8_t piece = GameState.Board[std::size_t(cell)];
+                const QRect place(CellLeft(cell % GridColumns), CellTop(cell / GridColumns), TileWidth, TileHeight);
+                if (piece != BlankCell && plain.copy(place) != numbered.copy(place))
+                    drawn << QString::number(piece + 1);
+            }
+            drawn.sort();
+            std::printf("numbers drawn on pieces: %s\n", qPrintable(drawn.join(QLatin1Char(','))));
+
+            int blank = 0;
+            while (GameState.Board[std::size_t(blank)] != BlankCell)
+                ++blank;
+            const int above = blank - GridColumns;
+            QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {},
+                              QPoint(CellLeft(above % GridColumns) + TileWidth / 2, CellTop(above / GridColumns) + TileHeight / 2));
+            std::printf("moves: %u, clock %s\n", GameState.MoveCount, frmMain->tGameTimer->Enabled() ? "on" : "off");
+            frmMain->close();
+        });
+        player->start();
+    }
+
+    const int status = WinMain();
+    std::printf("application: %s|%s|%s\n", qPrintable(QCoreApplication::applicationName()),
+                qPrintable(QCoreApplication::organizationName()), qPrintable(QCoreApplication::applicationVersion()));
+    std::printf("WinMain returned %d\n", status);
+    std::fflush(stdout);
+    return status;
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    const QByteArray mode = qgetenv(ChildVariable);
+    if (!mode.isEmpty())
+        return RunAsProgram(mode);
+    StartUpTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "StartUpTests.moc"
