@@ -1,0 +1,566 @@
+// bench/PictureBench.cpp: how fast, and in how much memory, the game turns camera-sized
+// pictures into its nine tiles, beside what libjpeg itself must spend on the same files.
+//
+// PictureBench [runs]: writes its pictures into a fresh temporary folder, times each one
+// (median of `runs` runs, 11 by default, after a warm-up), measures peak memory in a forked
+// child per file, prints a Markdown table and removes the folder again.
+
+#include "engine/Board.h"
+#include "pictures/BitmapFile.h"
+#include "pictures/JpegFile.h"
+#include "pictures/PictureFile.h"
+#include "pictures/Pictures.h"
+#include "pictures/Sampling.h"
+
+// The test helpers below use std::fill and std::free without including their headers.
+#include <algorithm>
+#include <cstdlib>
+
+#include "../tests/game/JpegSupport.h"
+#include "../tests/game/TestSupport.h"
+
+#include <array>
+#include <chrono>
+#include <csetjmp>
+#include <cstdio>
+#include <cstring>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <stdexcept>
+#include <string>
+#include <vector>
+
+#include <fcntl.h>
+#include <malloc.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <jpeglib.h>
+
+namespace {
+
+using Tiles = std::array<Bitmap, CellCount>;
+
+[[noreturn]] void Fail(const std::string& message)
+{
+    throw std::runtime_error(message);
+}
+
+// ---------------------------------------------------------------------------------------
+// Inputs
+
+// A folder of its own under the system's temporary folder, removed with everything in it
+// when the benchmark ends, also when it ends with an error.
+class ScratchFolder {
+public:
+    ScratchFolder()
+    {
+        std::string pattern = (std::filesystem::temp_directory_path() / "PictureBench.XXXXXX").string();
+        if (!::mkdtemp(pattern.data()))
+            Fail("cannot make a temporary folder");
+        path_ = pattern;
+    }
+    ~ScratchFolder()
+    {
+        std::error_code ignored;
+        std::filesystem::remove_all(path_, ignored);
+    }
+    ScratchFolder(const ScratchFolder&) = delete;
+    ScratchFolder& operator=(const ScratchFolder&) = delete;
+
+    std::string File(const std::string& name) const { return (path_ / name).string(); }
+
+private:
+    std::filesystem::path path_;
+};
+
+// A smooth random field: random values on a lattice `cell` pixels apart, blended with a
+// smoothstep so that it has no visible grid.
+class ValueNoise {
+public:
+    ValueNoise(std::int32_t width, std::int32_t height, std::int32_t cell, std::uint32_t seed)
+        : cell_(cell), columns_(width / cell + 2), values_(std::size_t(columns_) * std::size_t(height / cell + 2))
+    {
+        for (float& v : values_) {
+            seed = seed * 1664525u + 1013904223u;
+            v = float(seed >> 8) / float(1 << 24) * 2 - 1;
+        }
+        for (std::int32_t x = 0; x < width; ++x) {
+            xIndex_.push_back(x / cell);
+            xWeight_.push_back(Smooth(x % cell));
+        }
+    }
+
+    void SetRow(std::int32_t y)
+    {
+        row_ = values_.data() + std::size_t(y / cell_) * std::size_t(columns_);
+        yWeight_ = Smooth(y % cell_);
+    }
+
+    // In [-1, 1], at column x of the row last set.
+    float At(std::int32_t x) const
+    {
+        const float* p = row_ + xIndex_[std::size_t(x)];
+        const float w = xWeight_[std::size_t(x)];
+        const float top = p[0] + (p[1] - p[0]) * w;
+        const float bottom = p[columns_] + (p[columns_ + 1] - p[columns_]) * w;
+        return top + (bottom - top) * yWeight_;
+    }
+
+private:
+    float Smooth(std::int32_t offset) const
+    {
+        const float t = float(offset) / float(cell_);
+        return t * t * (3 - 2 * t);
+    }
+
+    std::int32_t cell_;
+    std::int32_t columns_;
+    std::vector<float> values_;
+    std::vector<std::int32_t> xIndex_;
+    std::vector<float> xWeight_;
+    const float* row_ = nullptr;
+    float yWeight_ = 0;
+};
+
+// A landscape that compresses like a camera photo (about 2.5 bits per pixel at quality 90,
+// 4:2:0): a smooth sky over a textured ground with sharp-edged patches, and sensor grain on
+// everything. The time libjpeg spends on a file follows how much data it holds, so a picture
+// of pure noise (far larger files) or of flat colour (far smaller) would time the wrong work.
+Bitmap PhotoLike(std::int32_t width, std::int32_t height)
+{
+    ValueNoise hills(width, height, std::max(8, width / 5), 1);      // the scene's large shapes
+    ValueNoise patches(width, height, std::max(4, width / 48), 2);   // regions with hard edges
+    ValueNoise texture(width, height, 5, 3);                         // grass-like detail, per pixel
+    ValueNoise tint(width, height, std::max(8, width / 9), 4);       // slow colour changes
+    std::uint32_t grain = 99;
+    Bitmap picture;
+    picture.SetSize(width, height);
+    for (std::int32_t y = 0; y < height; ++y) {
+        for (ValueNoise* layer : {&hills, &patches, &texture, &tint})
+            layer->SetRow(y);
+        const float down = float(y) / float(height);
+        Colour* row = picture.Row(y);
+        for (std::int32_t x = 0; x < width; ++x) {
+            const float h = hills.At(x), p = patches.At(x), t = texture.At(x), c = tint.At(x);
+            float r, g, b;
+            if (down + 0.08f * h < 0.45f) {   // sky: gradients only
+                r = 110 + 80 * down + 20 * h;
+                g = 150 + 60 * down + 15 * h;
+                b = 230 - 30 * down + 10 * c;
+            } else {
+                const float base = 90 + 45 * h + 30 * p + 50 * t;
+                if (p > 0.3f) {
+                    r = base + 60 + 20 * c;
+                    g = base + 30;
+                    b = base - 10;
+                } else {
+                    r = base - 20 + 25 * c;
+                    g = base + 15;
+                    b = base - 35;
+                }
+            }
+            // Triangular noise of about +-14 levels, the same on all three channels.
+            grain = grain * 1103515245u + 12345u;
+            const float e = 14 * (float((grain >> 16) & 255) + float((grain >> 24) & 255) - 255) / 255;
+            auto level = [](float v) { return std::uint8_t(std::clamp(v, 0.f, 255.f)); };
+            row[x] = RGB(level(r + e), level(g + e), level(b + e));
+        }
+    }
+    return picture;
+}
+
+enum class Kind { Baseline, Progressive, Bitmap, Small };
+
+struct Input {
+    std::string name;
+    Kind kind;
+    std::int32_t width, height;
+    std::string path;
+    std::uint64_t bytes = 0;
+};
+
+void Write(Input& input, const std::string& bytes)
+{
+    WriteFile(input.path, bytes);
+    std::error_code error;
+    input.bytes = std::filesystem::file_size(input.path, error);
+    // Flushed now, so that the system's writing back of some 100 MB of new files does not
+    // compete with the first measurements.
+    const int fd = ::open(input.path.c_str(), O_RDONLY | O_CLOEXEC);
+    const bool flushed = fd >= 0 && ::fsync(fd) == 0;
+    if (fd >= 0)
+        ::close(fd);
+    if (error || input.bytes != bytes.size() || !flushed)
+        Fail("cannot write " + input.path);
+}
+
+std::vector<Input> MakeInputs(const ScratchFolder& folder)
+{
+    std::vector<Input> inputs = {
+        {"baseline-12MP.jpg", Kind::Baseline, 4000, 3000, {}},
+        {"baseline-24MP.jpg", Kind::Baseline, 5657, 4243, {}},
+        {"baseline-48MP.jpg", Kind::Baseline, 8000, 6000, {}},
+        {"progressive-24MP.jpg", Kind::Progressive, 5657, 4243, {}},
+        {"bitmap-24MP.bmp", Kind::Bitmap, 5657, 4243, {}},
+        {"small-640x480.jpg", Kind::Small, 640, 480, {}},
+    };
+    for (Input& input : inputs)
+        input.path = folder.File(input.name);
+    JpegOptions progressive;
+    progressive.progressive = true;
+    {
+        // One 24-megapixel scene serves the baseline, progressive and bitmap files alike.
+        const Bitmap scene = PhotoLike(5657, 4243);
+        Write(inputs[1], EncodeJpeg(scene, {}));
+        Write(inputs[3], EncodeJpeg(scene, progressive));
+        Write(inputs[4], Bmp24(scene));
+    }
+    for (std::size_t i : {0u, 2u, 5u})
+        Write(inputs[i], EncodeJpeg(PhotoLike(inputs[i].width, inputs[i].height), {}));
+    return inputs;
+}
+
+// ---------------------------------------------------------------------------------------
+// Decoding outside the game, set up exactly as the game's reader sets libjpeg up
+
+struct JpegErrors {
+    jpeg_error_mgr pub;
+    std::jmp_buf jump;
+};
+
+// libjpeg's fatal errors jump back into the step that called it, which then throws; only
+// plain data lives across those steps.
+class Decompressor {
+public:
+    explicit Decompressor(const std::string& path) : file_(path)
+    {
+        cinfo_.err = jpeg_std_error(&errors_.pub);
+        errors_.pub.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); };
+        if (setjmp(errors_.jump))
+            Failed();
+        jpeg_create_decompress(&cinfo_);
+        cinfo_.mem->max_memory_to_use = MaxJpegMemory;
+        jpeg_stdio_src(&cinfo_, file_.Stream());
+        jpeg_read_header(&cinfo_, TRUE);
+        cinfo_.dct_method = JDCT_ISLOW;
+        cinfo_.scale_num = cinfo_.scale_denom = 1;
+        cinfo_.out_color_space = JCS_RGB;   // every input here is a colour picture
+        jpeg_start_decompress(&cinfo_);
+    }
+    ~Decompressor() { jpeg_destroy_decompress(&cinfo_); }
+    Decompressor(const Decompressor&) = delete;
+    Decompressor& operator=(const Decompressor&) = delete;
+
+    std::int32_t Width() const { return std::int32_t(cinfo_.output_width); }
+    std::int32_t Height() const { return std::int32_t(cinfo_.output_height); }
+
+    // The floor: every row skipped, so that libjpeg only entropy-decodes. A skip that
+    // reaches the bottom in one call returns at once without reading anything, so the last
+    // row is left out; skipping the rest walks every iMCU row's data, and the one partial
+    // iMCU row at the end is decoded in full (under 1% of the rows).
+    void SkipRows()
+    {
+        if (setjmp(errors_.jump))
+            Failed();
+        jpeg_skip_scanlines(&cinfo_, cinfo_.output_height - 1);
+        if (cinfo_.input_iMCU_row != cinfo_.total_iMCU_rows)
+            Fail("the floor did not read all of " + file_.Name());
+    }
+
+    // Every row, decoded into rgb (3 bytes a pixel, top row first).
+    void ReadRows(JSAMPLE* rgb)
+    {
+        if (setjmp(errors_.jump))
+            Failed();
+        const std::size_t stride = std::size_t(cinfo_.output_width) * 3;
+        while (cinfo_.output_scanline < cinfo_.output_height) {
+            JSAMPROW rows[16];
+            const JDIMENSION wanted = std::min<JDIMENSION>(16, cinfo_.output_height - cinfo_.output_scanline);
+            for (JDIMENSION i = 0; i < wanted; ++i)
+                rows[i] = rgb + (cinfo_.output_scanline + i) * stride;
+            jpeg_read_scanlines(&cinfo_, rows, wanted);
+        }
+    }
+
+private:
+    [[noreturn]] void Failed()
+    {
+        char message[JMSG_LENGTH_MAX];
+        (*errors_.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo_), message);
+        Fail(file_.Name() + ": " + message);
+    }
+
+    class NamedFile : public PictureFile {
+    public:
+        explicit NamedFile(const std::string& path) : PictureFile(path), name_(path) {}
+        const std::string& Name() const { return name_; }
+
+    private:
+        std::string name_;
+    };
+
+    NamedFile file_;
+    jpeg_decompress_struct cinfo_{};
+    JpegErrors errors_{};
+};
+
+// Point-samples a whole decoded picture to the board's size, as the game's rule says, and
+// cuts it into nine tiles the way the game does.
+template <class PixelAt>
+void SampleAndCut(std::int32_t width, std::int32_t height, PixelAt pixelAt, Tiles& tiles)
+{
+    const std::vector<std::int32_t> columns = SourceIndices(width, BoardWidth);
+    const std::vector<std::int32_t> rows = SourceIndices(height, BoardHeight);
+    Bitmap work;
+    work.SetSize(BoardWidth, BoardHeight);
+    for (std::int32_t y = 0; y < BoardHeight; ++y)
+        for (std::int32_t x = 0; x < BoardWidth; ++x)
+            work.Row(y)[x] = pixelAt(columns[std::size_t(x)], rows[std::size_t(y)]);
+    for (std::int32_t r = 0; r < GridRows; ++r)
+        for (std::int32_t c = 0; c < GridColumns; ++c)
+            CopyRect(tiles[std::size_t(CellIndex(c, r))], 0, 0, work, CellLeft(c), CellTop(r), TileWidth, TileHeight);
+}
+
+// The plain way, for scale: the whole picture decoded at full size, then sampled.
+void FullDecode(const Input& input, Tiles& tiles)
+{
+    if (input.kind == Kind::Bitmap) {
+        const Bitmap whole = LoadBitmapFile(input.path);
+        SampleAndCut(whole.Width, whole.Height, [&](std::int32_t x, std::int32_t y) { return whole.Pixel(x, y); }, tiles);
+        return;
+    }
+    Decompressor jpeg(input.path);
+    const std::size_t stride = std::size_t(jpeg.Width()) * 3;
+    // Left uninitialised: the decode writes every byte, and clearing it first would add a pass.
+    const std::unique_ptr<JSAMPLE[]> whole(new JSAMPLE[stride * std::size_t(jpeg.Height())]);
+    jpeg.ReadRows(whole.get());
+    SampleAndCut(jpeg.Width(), jpeg.Height(), [&](std::int32_t x, std::int32_t y) {
+        const JSAMPLE* p = whole.get() + std::size_t(y) * stride + std::size_t(x) * 3;
+        return RGB(p[0], p[1], p[2]);
+    }, tiles);
+}
+
+void Floor(const Input& input)
+{
+    Decompressor jpeg(input.path);
+    jpeg.SkipRows();
+}
+
+// The game's own load; a file it passes over would time nothing, so that is an error.
+void GameLoad(const Input& input)
+{
+    GameState.CurrentPicturePath.clear();
+    LoadPuzzlePicture(input.path);
+    if (GameState.CurrentPicturePath != input.path)
+        Fail("the game did not load " + input.path);
+}
+
+// ---------------------------------------------------------------------------------------
+// Measuring
+
+double Milliseconds(const std::function<void()>& work)
+{
+    const auto start = std::chrono::steady_clock::now();
+    work();
+    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
+}
+
+double Median(std::vector<double> values)
+{
+    std::sort(values.begin(), values.end());
+    const std::size_t n = values.size();
+    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
+}
+
+// A field of /proc/self/status in kB, read without allocating so that reading it does not
+// move the figures it reads.
+long StatusKB(const char* field)
+{
+    char text[4096];
+    const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
+    const ssize_t got = fd < 0 ? -1 : ::read(fd, text, sizeof text - 1);
+    if (fd >= 0)
+        ::close(fd);
+    if (got <= 0)
+        return -1;
+    text[got] = '\0';
+    const char* at = std::strstr(text, field);
+    return at ? std::strtol(at + std::strlen(field), nullptr, 10) : -1;
+}
+
+// Peak memory the work adds, in MB (10^6 bytes), measured in a child so that nothing the
+// benchmark did before (the generated pictures, earlier runs) is counted or reused: free heap
+// is handed back first, the high-water mark is reset to the resident size, and the mark after
+// the work is compared with the resident size before it.
+double PeakExtraMB(const std::function<void()>& work)
+{
+    int pipeEnds[2];
+    if (::pipe(pipeEnds) != 0)
+        Fail("pipe failed");
+    const pid_t child = ::fork();
+    if (child < 0)
+        Fail("fork failed");
+    if (child == 0) {
+        ::close(pipeEnds[0]);
+        long extraKB = -1;
+        try {
+            ::malloc_trim(0);
+            const int refs = ::open("/proc/self/clear_refs", O_WRONLY | O_CLOEXEC);
+            const bool reset = refs >= 0 && ::write(refs, "5", 1) == 1;
+            if (refs >= 0)
+                ::close(refs);
+            if (reset) {
+                const long before = StatusKB("VmRSS:");
+                work();
+                extraKB = StatusKB("VmHWM:") - before;
+            }
+        } catch (...) {
+        }
+        const bool sent = ::write(pipeEnds[1], &extraKB, sizeof extraKB) == sizeof extraKB;
+        ::_exit(sent ? 0 : 1);
+    }
+    ::close(pipeEnds[1]);
+    long extraKB = -1;
+    const bool received = ::read(pipeEnds[0], &extraKB, sizeof extraKB) == sizeof extraKB;
+    ::close(pipeEnds[0]);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    if (!received || extraKB < 0)
+        Fail("the memory measurement failed");
+    return double(extraKB) * 1024 / 1e6;
+}
+
+struct Result {
+    double loadMs = 0, floorMs = 0, fullMs = 0;
+    double loadMB = 0, fullMB = 0;
+};
+
+Result Measure(const Input& input, int runs)
+{
+    const bool jpeg = input.kind != Kind::Bitmap;
+    // Warm-up, which also proves that the game's tiles are the full decode's, so that the
+    // times below are of the same result.
+    Tiles full;
+    for (Bitmap& tile : full)
+        tile.SetSize(TileWidth, TileHeight);
+    GameLoad(input);
+    FullDecode(input, full);
+    if (jpeg)
+        Floor(input);
+    for (std::size_t i = 0; i < full.size(); ++i)
+        if (GameState.TileBitmaps[i].Pixels != full[i].Pixels)
+            Fail("the game's tiles differ from the full decode's for " + input.name);
+
+    // The three are interleaved run by run, so that a busy moment of the machine weighs on
+    // all of them alike.
+    std::vector<double> load, floor, whole;
+    for (int run = 0; run < runs; ++run) {
+        load.push_back(Milliseconds([&] { GameLoad(input); }));
+        if (jpeg)
+            floor.push_back(Milliseconds([&] { Floor(input); }));
+        whole.push_back(Milliseconds([&] { FullDecode(input, full); }));
+    }
+    Result result;
+    result.loadMs = Median(load);
+    result.floorMs = jpeg ? Median(floor) : 0;
+    result.fullMs = Median(whole);
+    result.loadMB = PeakExtraMB([&] { GameLoad(input); });
+    result.fullMB = PeakExtraMB([&] { FullDecode(input, full); });
+    return result;
+}
+
+// ---------------------------------------------------------------------------------------
+// The table
+
+std::string Format(const char* pattern, double value)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, pattern, value);
+    return text;
+}
+
+struct Verdict {
+    std::string target;
+    std::string failures;   // empty when every part of the target is met
+};
+
+Verdict Judge(const Input& input, const Result& r)
+{
+    Verdict v;
+    auto require = [&](bool met, const std::string& what) {
+        if (!met)
+            v.failures += (v.failures.empty() ? "" : "; ") + what;
+    };
+    const double ratio = r.loadMs / r.floorMs;
+    switch (input.kind) {
+    case Kind::Baseline:
+        v.target = "≤ 1.4 × floor, ≤ 5 MB";
+        require(ratio <= 1.4, Format("ratio %.2f", ratio) + " > 1.4");
+        require(r.loadMB <= 5, Format("%.1f MB", r.loadMB) + " > 5 MB");
+        break;
+    case Kind::Progressive:
+        v.target = "≤ 1.15 × floor";
+        require(ratio <= 1.15, Format("ratio %.2f", ratio) + " > 1.15");
+        break;
+    case Kind::Bitmap:
+        v.target = "< 10 ms, < 2 MB";
+        require(r.loadMs < 10, Format("%.1f ms", r.loadMs) + " ≥ 10 ms");
+        require(r.loadMB < 2, Format("%.1f MB", r.loadMB) + " ≥ 2 MB");
+        break;
+    case Kind::Small:
+        v.target = "< 5 ms";
+        require(r.loadMs < 5, Format("%.1f ms", r.loadMs) + " ≥ 5 ms");
+        break;
+    }
+    return v;
+}
+
+void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& results, int runs)
+{
+    std::printf("Median of %d runs after a warm-up; MB = 10^6 bytes; floor = libjpeg skipping every row.\n\n", runs);
+    std::printf("| File | Picture | File size | Game load ms | Floor ms | Load / floor | Full decode ms "
+                "| Peak extra MB, load | Peak extra MB, full decode | Target | Result |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Input& in = inputs[i];
+        const Result& r = results[i];
+        const bool jpeg = in.kind != Kind::Bitmap;
+        const Verdict v = Judge(in, r);
+        std::printf("| %s | %d x %d (%.1f MP) | %.1f MB | %.1f | %s | %s | %.1f | %.1f | %.1f | %s | %s |\n",
+                    in.name.c_str(), in.width, in.height, double(in.width) * in.height / 1e6, double(in.bytes) / 1e6,
+                    r.loadMs, jpeg ? Format("%.1f", r.floorMs).c_str() : "—",
+                    jpeg ? Format("%.2f", r.loadMs / r.floorMs).c_str() : "—", r.fullMs, r.loadMB, r.fullMB,
+                    v.target.c_str(), v.failures.empty() ? "met" : ("**not met**: " + v.failures).c_str());
+    }
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    const int runs = argc > 1 ? std::atoi(argv[1]) : 11;
+    if (runs < 1) {
+        std::fprintf(stderr, "usage: %s [runs]\n", argv[0]);
+        return 2;
+    }
+    try {
+        // The game's tiles exist before any picture is loaded; the load only overwrites them.
+        for (Bitmap& tile : GameState.TileBitmaps)
+            tile.SetSize(TileWidth, TileHeight);
+        ScratchFolder folder;
+        std::fprintf(stderr, "writing the pictures...\n");
+        const std::vector<Input> inputs = MakeInputs(folder);
+        std::vector<Result> results;
+        for (const Input& input : inputs) {
+            std::fprintf(stderr, "measuring %s...\n", input.name.c_str());
+            results.push_back(Measure(input, runs));
+        }
+        PrintTable(inputs, results, runs);
+    } catch (const std::exception& error) {
+        std::fprintf(stderr, "PictureBench: %s\n", error.what());
+        return 1;
+    }
+    return 0;
+}
