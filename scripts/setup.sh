@@ -12,6 +12,9 @@ packages=(
   fonts-dejavu-core       # fallback sans face
   xvfb xauth              # a virtual X server for real-window runs
   clang libclang-rt-14-dev  # libFuzzer and the sanitizers' runtimes
+  desktop-file-utils appstream  # the install test validates the menu entry and the metadata
+  strace file             # the install test watches the installed game open its files
+  llvm-14                 # llvm-rc: the install test compiles the Windows version resource
 )
 
 missing=()
