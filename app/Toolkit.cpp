@@ -354,7 +354,7 @@ void TLabel::SetFontColour(const QColor& colour)
 void TLabel::mousePressEvent(QMouseEvent* event)
 {
     QLabel::mousePressEvent(event);
-    pressed_ = event->button() == Qt::LeftButton;
+    pressed_ = event->button() == Qt::LeftButton && OnClick;
     if (pressed_)
         event->accept();   // the release then comes back to this label
 }

@@ -389,7 +389,7 @@ void SecondaryWindowsTests::instructionsText()
                                               {46, QStringLiteral("4) Using Your Own Pictures")}};
     QStringList contents;
     for (int line = 3; line <= 10; ++line)
-        if (!lines[line - 1].trimmed().isEmpty() && lines[line - 1].trimmed().at(1) == QLatin1Char(')'))
+        if (lines[line - 1].trimmed().mid(1, 2) == QLatin1String(") "))
             contents << lines[line - 1].trimmed();
     QStringList titles;
     for (const auto& [line, title] : headings) {
@@ -538,7 +538,7 @@ void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
                  QList<QByteArray>({QFile::encodeName(QFileInfo(folder.path()).canonicalFilePath()) + "/ReadMe.txt"}));
 
         // A shortcut to something other than a web site opens nothing.
-        WriteFile(QStringLiteral("Quillmoor Studios.url"), "[InternetShortcut]\r\nURL=file:///bin/sh\r\n");
+        WriteFile(QStringLiteral("Quillmoor Studios.url"), "[InternetShortcut]\r\nURL=file:///home/player/run.sh\r\n");
         ClickWebLink();
         QTest::qWait(300);
         QCOMPARE(failing.Runs().size(), 1);

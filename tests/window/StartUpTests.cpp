@@ -206,19 +206,27 @@ void StartUpTests::splashArguments()
         ++gone;
     }
     // Then the main window alone, once the splash's own timer has closed it about 2.5 seconds
-    // after start-up.
+    // after start-up; a look may fall between the one going and the other coming.
     QVERIFY2(gone < run.samples.size(), qPrintable(Describe(run)));
-    const Sample& mainShown = run.samples[gone];
+    const qint64 goneAt = run.samples[gone].at;
+    qsizetype shown = gone;
+    while (shown < run.samples.size() && run.samples[shown].windows.isEmpty()) {
+        QVERIFY2(run.samples[shown].seconds == 0, qPrintable(Describe(run)));
+        ++shown;
+    }
+    QVERIFY2(shown < run.samples.size(), qPrintable(Describe(run)));
+    const Sample& mainShown = run.samples[shown];
     QVERIFY2(mainShown.windows == mainOnly && !mainShown.splashTimerOn, qPrintable(Describe(run)));
     QVERIFY2(mainShown.at >= 2450 && mainShown.at <= 6000, qPrintable(Describe(run)));
-    // The clock runs again from a fresh second: its first tick a second after the splash went.
-    qsizetype tick = gone;
+    // The clock runs again from a fresh second: its first tick a second after the splash went
+    // (less the little it may take to see that it went).
+    qsizetype tick = shown;
     while (tick < run.samples.size() && run.samples[tick].seconds == 0) {
         QVERIFY2(run.samples[tick].windows == mainOnly && run.samples[tick].clockOn, qPrintable(Describe(run)));
         ++tick;
     }
     QVERIFY2(tick < run.samples.size(), qPrintable(Describe(run)));
-    QVERIFY2(run.samples[tick].at - mainShown.at >= 900, qPrintable(Describe(run)));
+    QVERIFY2(run.samples[tick].at - goneAt >= 800, qPrintable(Describe(run)));
     QCOMPARE(run.samples[tick].seconds, 1);
 }
 

@@ -475,12 +475,12 @@ void ToolkitTests::shellPathMapsToTheRealPath_data()
     QTest::newRow("blanks stay one path") << QByteArray("\"/home/ann/My Games\\Quillmoor Studios.url\"")
                                           << QByteArray("/home/ann/My Games/Quillmoor Studios.url");
     // Backslashes and quotes that belong to the folder's own name stay as they are.
-    QTest::newRow("backslash in the folder name") << QByteArray("\"/tmp/a\\b\\ReadMe.txt\"")
-                                                  << QByteArray("/tmp/a\\b/ReadMe.txt");
-    QTest::newRow("folder name ending in a backslash") << QByteArray("\"/tmp/x\\\\ReadMe.txt\"")
-                                                       << QByteArray("/tmp/x\\/ReadMe.txt");
-    QTest::newRow("quotes in the folder name") << QByteArray("\"/tmp/\"q\"\\ReadMe.txt\"")
-                                               << QByteArray("/tmp/\"q\"/ReadMe.txt");
+    QTest::newRow("backslash in the folder name") << QByteArray("\"/home/ann/a\\b\\ReadMe.txt\"")
+                                                  << QByteArray("/home/ann/a\\b/ReadMe.txt");
+    QTest::newRow("folder name ending in a backslash") << QByteArray("\"/home/ann/x\\\\ReadMe.txt\"")
+                                                       << QByteArray("/home/ann/x\\/ReadMe.txt");
+    QTest::newRow("quotes in the folder name") << QByteArray("\"/home/ann/\"q\"\\ReadMe.txt\"")
+                                               << QByteArray("/home/ann/\"q\"/ReadMe.txt");
     // The root already ends in a separator: no second one.
     QTest::newRow("root folder") << QByteArray("\"/\\ReadMe.txt\"") << QByteArray("/ReadMe.txt");
     QTest::newRow("not quoted") << QByteArray("/srv/game\\ReadMe.txt") << QByteArray("/srv/game/ReadMe.txt");
@@ -517,7 +517,7 @@ void ToolkitTests::internetShortcutAddress_data()
         << QStringLiteral("https://x.test/a%20b/%60id%60%22q%22");
     QTest::newRow("no address") << QByteArray("[InternetShortcut]\nURL=\n") << QString();
     QTest::newRow("no host") << QByteArray("[InternetShortcut]\nURL=https:///path\n") << QString();
-    QTest::newRow("a local file") << QByteArray("[InternetShortcut]\nURL=file:///usr/bin/xterm\n") << QString();
+    QTest::newRow("a local file") << QByteArray("[InternetShortcut]\nURL=file:///home/player/run.sh\n") << QString();
     QTest::newRow("a script") << QByteArray("[InternetShortcut]\nURL=javascript:alert(1)\n") << QString();
     QTest::newRow("a program name") << QByteArray("[InternetShortcut]\nURL=xterm -e sh\n") << QString();
     QTest::newRow("not a shortcut") << QByteArray("\x89PNG\r\n\x1a\n\0\0") << QString();
