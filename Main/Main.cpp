@@ -115,7 +115,8 @@ void TfrmMain::CreateComponents()
     GroupBox2 = Place(new TGroupBox(client, QStringLiteral("Game Credits")), "GroupBox2", 8, 128, 161, 185);
     Label5 = Place(new TLabel(GroupBox2, QStringLiteral("Photographs:")), "Label5", 16, 96, 63, 13);
     Label5->setFont(windowFont);
-    Label6 = Place(new TLabel(GroupBox2, QStringLiteral("Elin Marsh")), "Label6", 32, 112, 68, 13);
+    Label6 = Place(new TLabel(GroupBox2, QStringLiteral("Quillmoor Studios")), "Label6", 32, 112, 68, 13);
+    Label6->adjustSize();   // the pictures' maker; a label sizes itself to its text
     Label7 = Place(new TLabel(GroupBox2, QStringLiteral("Programming:")), "Label7", 16, 136, 64, 13);
     Label8 = Place(new TLabel(GroupBox2, QStringLiteral("Owen Hale")), "Label8", 32, 152, 64, 13);
     lblQuillmoorURL = Place(new TLabel(GroupBox2, QStringLiteral("www.quillmoorstudios.com")), "lblQuillmoorURL", 8, 64, 141, 13);

@@ -160,7 +160,8 @@ private slots:
         progressive.progressive = true;
         JpegOptions progressive444 = h1v1;
         progressive444.progressive = true;
-        for (auto [w, h] : {std::pair{1203, 917}, std::pair{321, 240}, std::pair{150, 97}}) {
+        // Large enough that many blocks hold no sampled pixel, odd enough to end mid-block.
+        for (auto [w, h] : {std::pair{2603, 1951}, std::pair{1203, 917}, std::pair{321, 240}, std::pair{150, 97}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
             QTest::newRow("4:2:0 " + size) << h2v2 << w << h;
             QTest::newRow("4:2:2 " + size) << h2v1 << w << h;

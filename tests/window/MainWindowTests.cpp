@@ -234,7 +234,7 @@ void MainWindowTests::layout_data()
     QTest::newRow("chkShowNumbers") << "GroupBox1" << QRect(8, 64, 113, 17) << "Show &Tile Numbers" << false;
     QTest::newRow("GroupBox2") << "frmMain" << QRect(8, 128, 161, 185) << "Game Credits" << false;
     QTest::newRow("Label5") << "GroupBox2" << QRect(16, 96, 63, 13) << "Photographs:" << false;
-    QTest::newRow("Label6") << "GroupBox2" << QRect(32, 112, 68, 13) << "Elin Marsh" << false;
+    QTest::newRow("Label6") << "GroupBox2" << QRect(32, 112, 0, 13) << "Quillmoor Studios" << false;
     QTest::newRow("Label7") << "GroupBox2" << QRect(16, 136, 64, 13) << "Programming:" << false;
     QTest::newRow("Label8") << "GroupBox2" << QRect(32, 152, 64, 13) << "Owen Hale" << false;
     QTest::newRow("lblQuillmoorURL") << "GroupBox2" << QRect(8, 64, 141, 13) << "www.quillmoorstudios.com" << false;
