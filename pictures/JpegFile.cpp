@@ -6,13 +6,10 @@
 #include "pictures/Sampling.h"
 
 #include <csetjmp>
-#include <algorithm>
 #include <cstdio>
 #include <vector>
 
 #include <jpeglib.h>
-// For the inverse DCT's table of per-component methods, which the decoder below wraps.
-#include <jpegint.h>
 
 namespace {
 
@@ -30,55 +27,6 @@ void ErrorExit(j_common_ptr cinfo)
 
 void Quiet(j_common_ptr, int) {}   // warnings: recoverable damage is decoded as it comes
 void Silent(j_common_ptr) {}
-
-// The inverse DCT dominates decoding once the entropy data is read, yet most blocks hold no
-// pixel that the sampling keeps. After decoding starts, each component's inverse DCT is
-// wrapped so that it runs only for blocks whose rows and columns a sampled pixel depends on;
-// the others leave their samples as they were, and no kept pixel ever reads them.
-struct BlockFilter {
-    inverse_DCT_method_ptr method[MAX_COMPONENTS] = {};
-    std::vector<bool> rows[MAX_COMPONENTS];      // needed block rows of each component
-    std::vector<bool> columns[MAX_COMPONENTS];   // needed block columns
-    JSAMPARRAY firstRow[MAX_COMPONENTS] = {};    // where the iMCU row's first block row goes
-    JDIMENSION iMCURow[MAX_COMPONENTS] = {};
-};
-
-// Marks the blocks holding the component samples that output pixels at these positions use.
-// A component at a lower resolution than the picture is upsampled from each sample's
-// neighbours as well, so one sample either side is kept too.
-std::vector<bool> NeededBlocks(const std::vector<std::int32_t>& positions, int factor, int maxFactor, JDIMENSION blocks)
-{
-    std::vector<bool> needed(blocks, false);
-    const std::int64_t margin = factor < maxFactor ? 1 : 0;
-    const std::int64_t last = std::int64_t(blocks) * DCTSIZE - 1;
-    for (const std::int32_t position : positions) {
-        const std::int64_t sample = std::int64_t(position) * factor / maxFactor;
-        for (std::int64_t s = std::max<std::int64_t>(0, sample - margin); s <= std::min(last, sample + margin); ++s)
-            needed[std::size_t(s / DCTSIZE)] = true;
-    }
-    return needed;
-}
-
-void SelectiveInverseDct(j_decompress_ptr cinfo, jpeg_component_info* component, JCOEFPTR coefficients,
-                         JSAMPARRAY output, JDIMENSION column)
-{
-    auto& filter = *static_cast<BlockFilter*>(cinfo->client_data);
-    const int ci = component->component_index;
-    // Within one iMCU row the decoder starts each component at its first block row and moves
-    // down a block at a time, so the distance from that first row tells the block row.
-    if (!filter.firstRow[ci] || filter.iMCURow[ci] != cinfo->output_iMCU_row) {
-        filter.firstRow[ci] = output;
-        filter.iMCURow[ci] = cinfo->output_iMCU_row;
-    }
-    const std::size_t row = std::size_t(cinfo->output_iMCU_row) * std::size_t(component->v_samp_factor) +
-                            std::size_t(output - filter.firstRow[ci]) / DCTSIZE;
-    const std::size_t block = column / DCTSIZE;
-    const std::vector<bool>& rows = filter.rows[ci];
-    const std::vector<bool>& columns = filter.columns[ci];
-    if ((row < rows.size() && !rows[row]) || (block < columns.size() && !columns[block]))
-        return;
-    filter.method[ci](cinfo, component, coefficients, output, column);
-}
 
 class Decoder {
 public:
@@ -116,25 +64,11 @@ public:
     std::int32_t Width() const { return std::int32_t(cinfo_.image_width); }
     std::int32_t Height() const { return std::int32_t(cinfo_.image_height); }
 
-    // Starts decoding; only the blocks that the given sampled rows and columns need are
-    // transformed back into samples.
-    bool Start(const std::vector<std::int32_t>& rows, const std::vector<std::int32_t>& columns)
+    bool Start()
     {
         if (setjmp(errors_.step))
             return false;
         jpeg_start_decompress(&cinfo_);
-        cinfo_.client_data = &filter_;
-        for (int ci = 0; ci < cinfo_.num_components; ++ci) {
-            const jpeg_component_info& component = cinfo_.comp_info[ci];
-            if (component.DCT_scaled_size != DCTSIZE)
-                continue;   // full size only; anything else keeps the library's own method
-            const JDIMENSION blockRows = cinfo_.total_iMCU_rows * JDIMENSION(component.v_samp_factor);
-            filter_.rows[ci] = NeededBlocks(rows, component.v_samp_factor, cinfo_.max_v_samp_factor, blockRows);
-            filter_.columns[ci] = NeededBlocks(columns, component.h_samp_factor, cinfo_.max_h_samp_factor,
-                                               component.width_in_blocks);
-            filter_.method[ci] = cinfo_.idct->inverse_DCT[ci];
-            cinfo_.idct->inverse_DCT[ci] = SelectiveInverseDct;
-        }
         row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
                                           cinfo_.output_width * JDIMENSION(cinfo_.output_components), 1);
         return true;
@@ -184,7 +118,6 @@ public:
 private:
     jpeg_decompress_struct cinfo_{};
     ErrorManager errors_{};
-    BlockFilter filter_;
     JSAMPARRAY row_ = nullptr;
 };
 
@@ -212,7 +145,7 @@ Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t he
     const std::vector<std::int32_t> rows = SourceIndices(decoder.Height(), height);
     Bitmap out;
     out.SetSize(width, height);
-    if (!decoder.Start(rows, columns))
+    if (!decoder.Start())
         NotValid();
     std::int32_t decoded = -1;
     for (std::int32_t t = 0; t < height; ++t) {
