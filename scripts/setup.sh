@@ -15,6 +15,7 @@ packages=(
   desktop-file-utils appstream  # the install test validates the menu entry and the metadata
   strace file             # the install test watches the installed game open its files
   llvm-14                 # llvm-rc: the install test compiles the Windows version resource
+  dbus-daemon libx11-dev libxtst-dev  # the end-to-end test: dbus-run-session, Xlib and XTest
 )
 
 missing=()
