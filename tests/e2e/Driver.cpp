@@ -1,0 +1,728 @@
+// tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status.
+#include "engine/Bitmap.h"
+#include "pictures/Pictures.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <X11/Xutil.h>
+#include <X11/extensions/XTest.h>
+#include <X11/keysym.h>
+
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <optional>
+#include <queue>
+#include <stdexcept>
+#include <string>
+#include <thread>
+#include <unordered_map>
+#include <vector>
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr char MainTitle[] = "Pictaria - Quillmoor Studios";
+constexpr char SplashTitle[] = "Quillmoor Studios";
+constexpr char VictoryTitle[] = "Congratulations!";
+constexpr int BoardWidth = 321, BoardHeight = 240, TileWidth = 107, TileHeight = 80;
+constexpr int Empty = 8;   // the piece number of the empty cell: the ninth tile, taken out
+
+struct Failure : std::runtime_error {
+    using std::runtime_error::runtime_error;
+};
+
+void Check(bool ok, const std::string& what)
+{
+    if (!ok)
+        throw Failure(what);
+}
+
+double SecondsSince(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+// Polls instead of sleeping for a fixed time, so a loaded machine only makes the test slower.
+template <class Condition>
+bool WaitUntil(double timeout, Condition condition)
+{
+    const auto start = Clock::now();
+    for (;;) {
+        if (condition())
+            return true;
+        if (SecondsSince(start) > timeout)
+            return false;
+        std::this_thread::sleep_for(std::chrono::milliseconds(15));
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The board as the tiles predict it.
+
+using Arrangement = std::array<int, 9>;   // the piece in each cell, Empty for the empty cell
+constexpr Arrangement Home = {0, 1, 2, 3, 4, 5, 6, 7, Empty};
+
+int EmptyCell(const Arrangement& board)
+{
+    return int(std::find(board.begin(), board.end(), Empty) - board.begin());
+}
+
+bool Adjacent(int a, int b)
+{
+    return (a / 3 == b / 3 && std::abs(a % 3 - b % 3) == 1) || (a % 3 == b % 3 && std::abs(a / 3 - b / 3) == 1);
+}
+
+// A click on a cell: the piece there slides into the empty cell only when it stands beside it.
+Arrangement Slide(Arrangement board, int cell)
+{
+    const int empty = EmptyCell(board);
+    if (Adjacent(cell, empty))
+        std::swap(board[cell], board[empty]);
+    return board;
+}
+
+Bitmap Block(const Bitmap& source, int x, int y, int width, int height)
+{
+    Bitmap block;
+    block.SetSize(width, height);
+    CopyRect(block, 0, 0, source, x, y, width, height);
+    return block;
+}
+
+Bitmap Compose(const Bitmap& picture, const Arrangement& board)
+{
+    Bitmap composed;
+    composed.SetSize(BoardWidth, BoardHeight);   // white, the colour of the empty cell
+    for (int cell = 0; cell < 9; ++cell)
+        if (board[cell] != Empty)
+            CopyRect(composed, cell % 3 * TileWidth, cell / 3 * TileHeight, picture, board[cell] % 3 * TileWidth,
+                     board[cell] / 3 * TileHeight, TileWidth, TileHeight);
+    return composed;
+}
+
+bool SameBlock(const Bitmap& a, int ax, int ay, const Bitmap& b, int bx, int by, int width, int height)
+{
+    for (int y = 0; y < height; ++y)
+        if (!std::equal(a.Row(ay + y) + ax, a.Row(ay + y) + ax + width, b.Row(by + y) + bx))
+            return false;
+    return true;
+}
+
+// The shortest list of cells to click that brings the board home: a breadth-first search over
+// the 9!/2 arrangements that can be reached.
+std::vector<int> Solve(const Arrangement& start)
+{
+    auto key = [](const Arrangement& board) {
+        std::uint32_t k = 0;
+        for (int piece : board)
+            k = k * 9 + std::uint32_t(piece);
+        return k;
+    };
+    auto unkey = [](std::uint32_t k) {
+        Arrangement board{};
+        for (int cell = 8; cell >= 0; --cell, k /= 9)
+            board[cell] = int(k % 9);
+        return board;
+    };
+    struct Step {
+        std::uint32_t from;
+        int clicked;
+    };
+    std::unordered_map<std::uint32_t, Step> reached{{key(start), {key(start), -1}}};
+    std::queue<std::uint32_t> queue;
+    queue.push(key(start));
+    const std::uint32_t goal = key(Home);
+    while (!queue.empty() && !reached.count(goal)) {
+        const Arrangement board = unkey(queue.front());
+        queue.pop();
+        const int empty = EmptyCell(board);
+        for (int cell = 0; cell < 9; ++cell) {
+            if (!Adjacent(cell, empty))
+                continue;
+            Arrangement next = board;
+            std::swap(next[cell], next[empty]);
+            if (reached.emplace(key(next), Step{key(board), cell}).second)
+                queue.push(key(next));
+        }
+    }
+    Check(reached.count(goal) == 1, "the board's arrangement cannot be solved");
+    std::vector<int> clicks;
+    for (std::uint32_t k = goal; k != key(start); k = reached.at(k).from)
+        clicks.push_back(reached.at(k).clicked);
+    std::reverse(clicks.begin(), clicks.end());
+    return clicks;
+}
+
+std::string Describe(const Arrangement& board)
+{
+    std::string text;
+    for (int cell = 0; cell < 9; ++cell)
+        text += std::string(cell % 3 ? " " : cell ? " / " : "") +
+                (board[cell] == Empty ? std::string("_") : board[cell] < 0 ? "?" : std::to_string(board[cell] + 1));
+    return text;
+}
+
+void WritePpm(const std::string& name, const Bitmap& image)
+{
+    if (FILE* file = std::fopen(name.c_str(), "wb")) {
+        std::fprintf(file, "P6\n%d %d\n255\n", image.Width, image.Height);
+        for (Colour c : image.Pixels) {
+            const unsigned char rgb[3] = {(unsigned char)(c >> 16), (unsigned char)(c >> 8), (unsigned char)c};
+            std::fwrite(rgb, 1, 3, file);
+        }
+        std::fclose(file);
+    }
+}
+
+// ---------------------------------------------------------------------------------------------
+// The X server, as a user's eyes and hands.
+
+// A window may go away between listing and reading it; such errors are expected, not fatal.
+int IgnoreXError(Display*, XErrorEvent*) { return 0; }
+
+struct Geometry {
+    int x = 0, y = 0, width = 0, height = 0;   // x, y on the screen
+    bool overrideRedirect = false;
+};
+
+class XScreen {
+public:
+    XScreen()
+    {
+        display_ = XOpenDisplay(nullptr);
+        Check(display_ != nullptr, "cannot open the X display");
+        XSetErrorHandler(IgnoreXError);
+        root_ = DefaultRootWindow(display_);
+        int event, error, major, minor;
+        Check(XTestQueryExtension(display_, &event, &error, &major, &minor), "the X server has no XTEST extension");
+    }
+    ~XScreen() { XCloseDisplay(display_); }
+
+    int Width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
+    int Height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
+
+    // The viewable top-level windows, topmost first.
+    std::vector<Window> Viewable()
+    {
+        std::vector<Window> windows;
+        Window rootReturn, parent, *children = nullptr;
+        unsigned count = 0;
+        if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count))
+            return windows;
+        for (unsigned i = count; i-- > 0;) {
+            XWindowAttributes attributes;
+            if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
+                windows.push_back(children[i]);
+        }
+        if (children)
+            XFree(children);
+        return windows;
+    }
+
+    std::string Title(Window window)
+    {
+        std::string title;
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, Atom_("_NET_WM_NAME"), 0, 1024, False, Atom_("UTF8_STRING"), &type,
+                               &format, &items, &after, &data) == Success && type != None && data)
+            title.assign(reinterpret_cast<char*>(data), items);
+        else if (char* name = nullptr; XFetchName(display_, window, &name) && name) {
+            title = name;
+            XFree(name);
+        }
+        if (data)
+            XFree(data);
+        return title;
+    }
+
+    // The viewable top-level window with this title, or 0.
+    Window Find(const std::string& title)
+    {
+        for (Window window : Viewable())
+            if (Title(window) == title)
+                return window;
+        return 0;
+    }
+
+    std::optional<Geometry> Place(Window window)
+    {
+        XWindowAttributes attributes;
+        Window child;
+        Geometry g;
+        if (!XGetWindowAttributes(display_, window, &attributes) ||
+            !XTranslateCoordinates(display_, window, root_, 0, 0, &g.x, &g.y, &child))
+            return std::nullopt;
+        g.width = attributes.width;
+        g.height = attributes.height;
+        g.overrideRedirect = attributes.override_redirect;
+        return g;
+    }
+
+    // Whether the window asks for no decorations, as a frameless window does.
+    bool Borderless(Window window)
+    {
+        Atom type;
+        int format;
+        unsigned long items, after;
+        unsigned char* data = nullptr;
+        bool borderless = false;
+        if (XGetWindowProperty(display_, window, Atom_("_MOTIF_WM_HINTS"), 0, 5, False, AnyPropertyType, &type, &format,
+                               &items, &after, &data) == Success && data) {
+            const long* hints = reinterpret_cast<const long*>(data);   // flags, functions, decorations, ...
+            borderless = items >= 3 && (hints[0] & 2) && hints[2] == 0;
+            XFree(data);
+        }
+        return borderless;
+    }
+
+    // What the screen shows of the window's area (x, y, width, height), in window coordinates;
+    // empty when the window is gone.
+    Bitmap Grab(Window window, int x, int y, int width, int height)
+    {
+        Bitmap shot;
+        XImage* image = XGetImage(display_, window, x, y, unsigned(width), unsigned(height), AllPlanes, ZPixmap);
+        if (!image)
+            return shot;
+        Check(image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF,
+              "the X server does not use 8-bit RGB");
+        shot.SetSize(width, height);
+        for (int row = 0; row < height; ++row)
+            for (int column = 0; column < width; ++column)
+                shot.Row(row)[column] = 0xFF000000u | Colour(XGetPixel(image, column, row) & 0xFFFFFF);
+        XDestroyImage(image);
+        return shot;
+    }
+
+    Bitmap Grab(Window window)
+    {
+        const auto place = Place(window);
+        return place ? Grab(window, 0, 0, place->width, place->height) : Bitmap{};
+    }
+
+    void Press(int screenX, int screenY, unsigned button = Button1)
+    {
+        XTestFakeMotionEvent(display_, -1, screenX, screenY, CurrentTime);
+        XTestFakeButtonEvent(display_, button, True, CurrentTime);
+        XTestFakeButtonEvent(display_, button, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // Gives the window the keyboard, as a window manager does for the window a user picks.
+    void Focus(Window window)
+    {
+        XSetInputFocus(display_, window, RevertToParent, CurrentTime);
+        XSync(display_, False);
+    }
+
+    void Type(KeySym key, KeySym modifier = NoSymbol)
+    {
+        const KeyCode modifierCode = modifier == NoSymbol ? 0 : XKeysymToKeycode(display_, modifier);
+        const KeyCode code = XKeysymToKeycode(display_, key);
+        Check(code != 0 && (modifier == NoSymbol || modifierCode != 0), "a key is missing from the keyboard map");
+        if (modifierCode)
+            XTestFakeKeyEvent(display_, modifierCode, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, True, CurrentTime);
+        XTestFakeKeyEvent(display_, code, False, CurrentTime);
+        if (modifierCode)
+            XTestFakeKeyEvent(display_, modifierCode, False, CurrentTime);
+        XSync(display_, False);
+    }
+
+    // What a window manager sends when the user closes the window.
+    void Close(Window window)
+    {
+        XEvent event{};
+        event.xclient.type = ClientMessage;
+        event.xclient.window = window;
+        event.xclient.message_type = Atom_("WM_PROTOCOLS");
+        event.xclient.format = 32;
+        event.xclient.data.l[0] = long(Atom_("WM_DELETE_WINDOW"));
+        event.xclient.data.l[1] = CurrentTime;
+        XSendEvent(display_, window, False, NoEventMask, &event);
+        XSync(display_, False);
+    }
+
+private:
+    Atom Atom_(const char* name) { return XInternAtom(display_, name, False); }
+
+    Display* display_ = nullptr;
+    Window root_ = 0;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The program as a user starts it.
+
+class Program {
+public:
+    Program(const std::string& path, const std::string& folder, const std::vector<std::string>& arguments)
+    {
+        started_ = Clock::now();
+        pid_ = fork();
+        Check(pid_ >= 0, "cannot fork");
+        if (pid_ == 0) {
+            if (chdir(folder.c_str()) != 0)
+                _exit(126);
+            setenv("QT_QPA_PLATFORM", "xcb", 1);
+            std::vector<char*> argv{const_cast<char*>(path.c_str())};
+            for (const std::string& argument : arguments)
+                argv.push_back(const_cast<char*>(argument.c_str()));
+            argv.push_back(nullptr);
+            execv(path.c_str(), argv.data());
+            _exit(127);
+        }
+    }
+    ~Program()
+    {
+        if (!status_) {
+            kill(pid_, SIGKILL);
+            waitpid(pid_, nullptr, 0);
+        }
+    }
+
+    Clock::time_point Started() const { return started_; }
+
+    // The exit status once the process has ended by exiting; a crash counts as a failure.
+    std::optional<int> Ended()
+    {
+        int status = 0;
+        if (!status_ && waitpid(pid_, &status, WNOHANG) == pid_) {
+            Check(WIFEXITED(status), "the program was killed by signal " + std::to_string(WTERMSIG(status)));
+            status_ = WEXITSTATUS(status);
+        }
+        return status_;
+    }
+
+    void CheckRunning()
+    {
+        if (const auto status = Ended())
+            throw Failure("the program ended early with status " + std::to_string(*status));
+    }
+
+    int WaitForExit(const std::string& after)
+    {
+        Check(WaitUntil(10, [&] { return Ended().has_value(); }), "the program did not end after " + after);
+        return *status_;
+    }
+
+private:
+    pid_t pid_ = -1;
+    std::optional<int> status_;
+    Clock::time_point started_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// The game's board on the screen.
+
+class Game {
+public:
+    Game(XScreen& x, Program& program, const Bitmap& picture) : x_(x), program_(program), picture_(picture)
+    {
+        for (int piece = 0; piece < 9; ++piece)
+            candidates_.push_back(Block(picture, piece % 3 * TileWidth, piece / 3 * TileHeight, TileWidth, TileHeight));
+        candidates_[Empty] = Bitmap{};
+        candidates_[Empty].SetSize(TileWidth, TileHeight);   // the empty cell: white
+        for (std::size_t a = 0; a < candidates_.size(); ++a)
+            for (std::size_t b = a + 1; b < candidates_.size(); ++b)
+                Check(candidates_[a].Pixels != candidates_[b].Pixels,
+                      "the test picture has two tiles alike, so the board cannot be read");
+    }
+
+    Window WaitForMain()
+    {
+        Check(WaitUntil(20,
+                        [&] {
+                            program_.CheckRunning();
+                            return (main_ = x_.Find(MainTitle)) != 0;
+                        }),
+              "the main window did not appear");
+        return main_;
+    }
+
+    // Finds the board in the main window: the place where each 107 x 80 cell shows one tile
+    // of the picture, all different, with the empty cell white at the bottom right. Waits
+    // until it has been painted.
+    Arrangement WaitForBoard()
+    {
+        std::optional<Arrangement> found;
+        const bool ok = WaitUntil(10, [&] {
+            program_.CheckRunning();
+            const Bitmap shot = x_.Grab(main_);
+            for (int y = 0; !found && y + BoardHeight <= shot.Height; ++y)
+                for (int x = 0; !found && x + BoardWidth <= shot.Width; ++x)
+                    if (const Arrangement board = Read(shot, x, y, true); EmptyCell(board) == 8 && Complete(board)) {
+                        found = board;
+                        boardX_ = x;
+                        boardY_ = y;
+                    }
+            return found.has_value();
+        });
+        Check(ok, "no board with the white empty cell at the bottom right was found in the main window");
+        return *found;
+    }
+
+    // Waits until the board on the screen equals the expected image pixel for pixel.
+    void Expect(const Bitmap& expected, const std::string& what)
+    {
+        Bitmap shot;
+        if (WaitUntil(5, [&] {
+                program_.CheckRunning();
+                shot = x_.Grab(main_, boardX_, boardY_, BoardWidth, BoardHeight);
+                return shot.Pixels == expected.Pixels;
+            }))
+            return;
+        WritePpm("e2e-expected.ppm", expected);
+        WritePpm("e2e-actual.ppm", shot);
+        std::size_t differing = 0;
+        for (std::size_t i = 0; i < std::min(shot.Pixels.size(), expected.Pixels.size()); ++i)
+            differing += shot.Pixels[i] != expected.Pixels[i];
+        throw Failure(what + ": the board differs from the prediction in " + std::to_string(differing) +
+                      " pixels; it shows " + (shot.Empty() ? std::string("nothing") : Describe(Read(shot, 0, 0))) +
+                      " (e2e-actual.ppm, e2e-expected.ppm)");
+    }
+
+    void Expect(const Arrangement& board, const std::string& what) { Expect(Compose(picture_, board), what); }
+
+    void Press(int boardX, int boardY, unsigned button = Button1)
+    {
+        const auto place = x_.Place(main_);
+        Check(place.has_value(), "the main window is gone");
+        x_.Press(place->x + boardX_ + boardX, place->y + boardY_ + boardY, button);
+    }
+
+    void Click(int cell, unsigned button = Button1)
+    {
+        Press(cell % 3 * TileWidth + TileWidth / 2, cell / 3 * TileHeight + TileHeight / 2, button);
+    }
+
+    // Opens the Game menu with Alt+G, waits for it to drop down, and picks an item by its letter.
+    void Menu(KeySym item)
+    {
+        x_.Focus(main_);
+        x_.Type(XK_g, XK_Alt_L);
+        Check(WaitUntil(5,
+                        [&] {
+                            program_.CheckRunning();
+                            for (Window window : x_.Viewable())
+                                if (const auto place = x_.Place(window); window != main_ && place && place->overrideRedirect)
+                                    return true;
+                            return false;
+                        }),
+              "Alt+G did not open the Game menu");
+        x_.Type(item);
+    }
+
+private:
+    // The piece each cell of the board at (x, y) of the shot shows, -1 where none fits; when
+    // searching, it stops at the first cell that shows no tile.
+    Arrangement Read(const Bitmap& shot, int x, int y, bool searching = false) const
+    {
+        Arrangement board;
+        board.fill(-1);
+        for (int cell = 0; cell < 9; ++cell) {
+            for (int piece = 0; piece < 9 && board[cell] < 0; ++piece)
+                if (SameBlock(shot, x + cell % 3 * TileWidth, y + cell / 3 * TileHeight, candidates_[piece], 0, 0,
+                              TileWidth, TileHeight))
+                    board[cell] = piece;
+            if (searching && board[cell] < 0)
+                break;
+        }
+        return board;
+    }
+
+    static bool Complete(const Arrangement& board)
+    {
+        Arrangement sorted = board;
+        std::sort(sorted.begin(), sorted.end());
+        return sorted == Home;
+    }
+
+    XScreen& x_;
+    Program& program_;
+    const Bitmap& picture_;
+    std::vector<Bitmap> candidates_;   // the tiles of pieces 0 to 7, then the white empty cell
+    Window main_ = 0;
+    int boardX_ = 0, boardY_ = 0;      // the board's place in the main window
+};
+
+// ---------------------------------------------------------------------------------------------
+// The scenarios.
+
+void Step(const std::string& text) { std::printf("  %s\n", text.c_str()); std::fflush(stdout); }
+
+// A whole game: the first board, refused presses, slides, the solution, the congratulations,
+// a new game from the menu and Exit from the menu.
+void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
+{
+    std::printf("A game played to the end, ended by Exit\n");
+    // Neither a first argument that differs in case nor "-splash" as the second shows a splash.
+    Program program(path, folder, {"-Splash", "-splash"});
+    Game game(x, program, picture);
+    Check(WaitUntil(20,
+                    [&] {
+                        program.CheckRunning();
+                        Check(!x.Find(SplashTitle), "a splash window appeared without \"-splash\" first");
+                        return x.Find(MainTitle) != 0;
+                    }),
+          "the main window did not appear");
+    game.WaitForMain();
+    Arrangement board = game.WaitForBoard();
+    Step("first board " + Describe(board) + " after " + std::to_string(SecondsSince(program.Started())) + " s");
+    Check(board != Home, "the first board is already solved");
+
+    // Presses that must change nothing, with the empty cell in the bottom-right corner.
+    struct Refused {
+        const char* what;
+        int x, y;
+        unsigned button;
+    };
+    const auto centre = [](int cell, unsigned button, const char* what) {
+        return Refused{what, cell % 3 * TileWidth + TileWidth / 2, cell / 3 * TileHeight + TileHeight / 2, button};
+    };
+    const Refused refused[] = {
+        centre(8, Button1, "the empty cell"),
+        centre(4, Button1, "a tile diagonal to the empty cell"),
+        centre(6, Button1, "a tile two cells away in the empty cell's row"),
+        centre(2, Button1, "a tile two cells away in the empty cell's column"),
+        {"the board's last pixel column, in the row of a tile beside the empty cell", BoardWidth - 1, 120, Button1},
+        centre(5, Button3, "a right press on a tile beside the empty cell"),
+        centre(7, Button2, "a middle press on a tile beside the empty cell"),
+    };
+    // Presses are handled in order, so the slide that follows each one shows that it was handled.
+    // It moves the other tile beside the empty cell than the one pressed: had the press slid its
+    // tile, this click would be refused and the board would show it. The slide back puts the
+    // empty cell in the corner again for the next press.
+    for (const Refused& press : refused) {
+        game.Press(press.x, press.y, press.button);
+        const int pressed = std::min(press.y / TileHeight, 2) * 3 + std::min(press.x / TileWidth, 2);
+        const int other = pressed == 5 ? 7 : 5;
+        board = Slide(board, other);
+        game.Click(other);
+        game.Expect(board, std::string("a slide after a press on ") + press.what + ", which must change nothing");
+        board = Slide(board, 8);
+        game.Click(8);
+        game.Expect(board, "the tile slid back up");
+    }
+    Step("presses beside the rules changed nothing; slides moved exactly the clicked tile");
+
+    const std::vector<int> solution = Solve(board);
+    Step("solving in " + std::to_string(solution.size()) + " clicks");
+    Clock::time_point won;
+    for (std::size_t i = 0; i < solution.size(); ++i) {
+        board = Slide(board, solution[i]);
+        won = Clock::now();
+        game.Click(solution[i]);
+        if (i + 1 < solution.size())
+            game.Expect(board, "click " + std::to_string(i + 1) + " of the solution, on cell " + std::to_string(solution[i]));
+    }
+    game.Expect(picture, "the winning click: the whole picture, its ninth tile included");
+    Step("the whole picture is shown");
+
+    Window box = 0;
+    Check(WaitUntil(10,
+                    [&] {
+                        program.CheckRunning();
+                        return (box = x.Find(VictoryTitle)) != 0;
+                    }),
+          "no \"Congratulations!\" window appeared after the winning click");
+    const double delay = SecondsSince(won);
+    Step("\"Congratulations!\" after " + std::to_string(delay) + " s");
+    Check(delay >= 0.7, "the congratulations came " + std::to_string(delay) + " s after the winning click, before 750 ms");
+    x.Focus(box);
+    x.Type(XK_Return);
+    Check(WaitUntil(5, [&] { return x.Find(VictoryTitle) == 0; }), "Enter did not close the congratulations box");
+    game.Expect(picture, "after the congratulations box closed");
+
+    // The main window takes menu commands and clicks again.
+    game.Menu(XK_n);
+    board = game.WaitForBoard();
+    Check(board != Home, "the new game's board is already solved");
+    const int tile = board[5] != Empty ? 5 : 7;
+    board = Slide(board, tile);
+    game.Click(tile);
+    game.Expect(board, "a slide in the game started by New Game after the win");
+    Step("New Game from the menu: " + Describe(board) + " after a slide");
+
+    game.Menu(XK_x);
+    const int status = program.WaitForExit("Exit from the Game menu");
+    Check(status == 1, "Exit from the Game menu ended the program with status " + std::to_string(status) + ", not 1");
+    Step("Exit: status 1");
+}
+
+// "-splash": the splash alone first, then the main window; closing the window ends with 0.
+void SplashThenClose(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
+{
+    std::printf("The splash, then the main window, ended by closing it\n");
+    Program program(path, folder, {"-splash"});
+    Game game(x, program, picture);
+    bool splashSeen = false;
+    Check(WaitUntil(20,
+                    [&] {
+                        program.CheckRunning();
+                        const Window splash = x.Find(SplashTitle);
+                        const Window main = x.Find(MainTitle);
+                        Check(!(splash && main), "the splash and the main window were shown together");
+                        if (splash && !splashSeen) {
+                            splashSeen = true;
+                            const auto place = x.Place(splash);
+                            Check(place && place->width == 617 && place->height == 231,
+                                  "the splash is not 617 x 231");
+                            Check(std::abs(place->x - (x.Width() - 617) / 2) <= 1 &&
+                                      std::abs(place->y - (x.Height() - 231) / 2) <= 1,
+                                  "the splash is not centred on the screen");
+                            Check(x.Borderless(splash), "the splash window asks for a border");
+                            Step("splash after " + std::to_string(SecondsSince(program.Started())) + " s");
+                        }
+                        Check(splashSeen || !main, "the main window appeared before the splash");
+                        return main != 0;
+                    }),
+          "the main window did not appear after the splash");
+    const double shown = SecondsSince(program.Started());
+    Step("main window after " + std::to_string(shown) + " s");
+    Check(shown >= 2.0 && shown <= 8.0,
+          "the main window came " + std::to_string(shown) + " s after start-up, not about 2.5 s");
+    const Window main = game.WaitForMain();
+    game.WaitForBoard();
+    Check(!x.Find(SplashTitle), "the splash is still up beside the main window");
+
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+    Step("closed: status 0");
+}
+
+}   // namespace
+
+int main(int argc, char* argv[])
+{
+    if (argc != 4) {
+        std::fprintf(stderr, "usage: %s PROGRAM FOLDER PICTURE\n"
+                             "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER)\n",
+                     argv[0]);
+        return 2;
+    }
+    const std::string program = argv[1], folder = argv[2];
+    const auto start = Clock::now();
+    try {
+        const Bitmap picture = LoadBoardPicture(folder + "/" + argv[3]);
+        XScreen x;
+        PlayAGame(x, program, folder, picture);
+        SplashThenClose(x, program, folder, picture);
+    } catch (const std::exception& error) {
+        std::printf("FAIL: %s\n", error.what());
+        return 1;
+    }
+    std::printf("passed in %.1f s\n", SecondsSince(start));
+    return 0;
+}
