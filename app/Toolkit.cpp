@@ -334,13 +334,33 @@ TLabel::TLabel(QWidget* parent, const QString& caption) : QLabel(parent)
 
 void TLabel::SetCaption(const QString& caption)
 {
-    setText(caption);
-    if (!AutoSize)
+    // Laying out text is the costly part of a caption, and the board's hidden text view gets
+    // a new one on every turn: an unchanged caption keeps its size, and a hidden label takes
+    // its size when it is shown.
+    if (caption == text())
         return;
+    setText(caption);
+    sizeStale_ = AutoSize;
+    if (!isHidden())
+        FitText();
+}
+
+void TLabel::FitText()
+{
+    if (!sizeStale_)
+        return;
+    sizeStale_ = false;
     if (wordWrap())
         resize(width(), heightForWidth(width()));
     else
         adjustSize();
+}
+
+void TLabel::setVisible(bool visible)
+{
+    if (visible)
+        FitText();
+    QLabel::setVisible(visible);
 }
 
 void TLabel::SetFontColour(const QColor& colour)

@@ -167,6 +167,7 @@ public:
     // A label with automatic size takes the size of each new text.
     void SetCaption(const QString& caption);
     void SetFontColour(const QColor& colour);
+    void setVisible(bool visible) override;
 
     bool AutoSize = true;
 
@@ -178,7 +179,10 @@ protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:
+    void FitText();
+
     bool pressed_ = false;
+    bool sizeStale_ = false;   // a caption set while hidden, not yet fitted
 };
 
 // A push button. The form's default button is clicked by Enter when no control takes the key.

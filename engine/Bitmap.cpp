@@ -29,11 +29,17 @@ void Draw(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src)
 {
     const Span cols = Clip(x, src.Width, target.Width);
     const Span rows = Clip(y, src.Height, target.Height);
+    if (cols.first >= cols.last)
+        return;
     for (std::int32_t sy = rows.first; sy < rows.last; ++sy) {
         const Colour* from = src.Row(sy);
         Colour* to = target.Row(y + sy) + x;
+        if (!src.Transparent) {
+            std::copy(from + cols.first, from + cols.last, to + cols.first);
+            continue;
+        }
         for (std::int32_t sx = cols.first; sx < cols.last; ++sx)
-            if (!src.Transparent || from[sx] != src.TransparentColor)
+            if (from[sx] != src.TransparentColor)
                 to[sx] = from[sx];
     }
 }
