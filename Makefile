@@ -2,13 +2,20 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: run check build setup configure fuzz install clean
+.PHONY: run check build setup configure fuzz asan install clean
 
 setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_FUZZ_DIR=$(CURDIR)/$(BUILD)/fuzz >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_FUZZ_DIR=$(CURDIR)/$(BUILD)/fuzz \
+	  -DPICTARIA_SANITIZER_DIR=$(CURDIR)/$(BUILD)/asan >/dev/null
+
+# Everything again with AddressSanitizer and UndefinedBehaviorSanitizer; its tests run as one
+# test of the main suite, so `make check` ends with a single summary.
+asan: setup
+	@cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARIA_SANITIZE=ON >/dev/null
+	@cmake --build $(BUILD)/asan
 
 # The picture readers' fuzz targets, built by clang with libFuzzer and the sanitizers.
 fuzz: setup
@@ -21,7 +28,7 @@ build: configure
 run: build
 	@scripts/run.sh $(BUILD)/app/pictaria $(ARGS)
 
-check: configure fuzz
+check: configure fuzz asan
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 

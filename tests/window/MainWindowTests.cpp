@@ -573,7 +573,7 @@ void MainWindowTests::wholeGame()
 // Polls for the open-picture dialog; when it is up, lets answer work on it (accept or reject).
 void AnswerNextFileDialog(bool* seen, std::function<void(QFileDialog*)> answer)
 {
-    auto* poll = new QTimer;
+    auto* poll = new QTimer(qApp);
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [=] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
@@ -720,7 +720,7 @@ void MainWindowTests::failedCreationEventIsShownAndTheWindowOpens()
 // Outside any namespace, as the resource clean-up declares a global function.
 static int RunAsProgram(const QString& mode)
 {
-    auto* player = new QTimer;
+    auto* player = new QTimer(qApp);   // freed with the application, as the loop may never stop it
     player->setInterval(20);
     QObject::connect(player, &QTimer::timeout, [=] {
         if (!frmMain || !frmMain->isActiveWindow())
@@ -737,7 +737,10 @@ static int RunAsProgram(const QString& mode)
     });
     player->start();
     // A player who cannot end it lets the loop end with a status the test does not expect.
-    QTimer::singleShot(20000, [] { QCoreApplication::exit(3); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    guard.start(20000);
 
     SeenBox box;
     QTemporaryDir empty;

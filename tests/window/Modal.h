@@ -27,9 +27,9 @@ struct SeenBox {
 // button with the mouse, as a player would (a click on a disabled button would do nothing).
 inline void AnswerNextBox(SeenBox* seen, std::function<void()> whileUp = {})
 {
-    auto* poll = new QTimer;
-    auto* clock = new QElapsedTimer;
-    clock->start();
+    auto* poll = new QTimer(qApp);   // freed with the application if no box ever comes
+    QElapsedTimer clock;
+    clock.start();
     poll->setInterval(5);
     QObject::connect(poll, &QTimer::timeout, [=] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
@@ -38,8 +38,7 @@ inline void AnswerNextBox(SeenBox* seen, std::function<void()> whileUp = {})
         poll->stop();
         poll->deleteLater();
         seen->seen = true;
-        seen->shownAfter = clock->elapsed();
-        delete clock;
+        seen->shownAfter = clock.elapsed();
         seen->title = box->windowTitle();
         seen->text = box->text();
         seen->icon = box->icon();

@@ -284,15 +284,19 @@ static int RunAsProgram(const QByteArray& mode)
     static QElapsedTimer clock;
     clock.start();
     // A start that never ends lets the loop end with a status the test does not expect.
-    QTimer::singleShot(30000, [] { QCoreApplication::exit(3); });
+    QTimer guard;
+    guard.setSingleShot(true);
+    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
+    guard.start(30000);
 
     if (mode == "watch") {
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
         std::printf("screen=%dx%d\n", screen.width(), screen.height());
         // Writes a line whenever what is on the screen, the clock or the splash's timer changes;
-        // closes the main window once it has been up past the splash's tick and a clock tick.
-        auto* poll = new QTimer;
-        auto* last = new QString;
+        // closes the main window once the splash's timer has ticked and the clock has too.
+        auto* poll = new QTimer(qApp);   // freed with the application
+        static QString lastLine;
+        QString* last = &lastLine;
         poll->setInterval(10);
         QObject::connect(poll, &QTimer::timeout, [=] {
             QString line = QStringLiteral("windows=%1 seconds=%2 clock=%3 splashTimer=%4")
@@ -308,7 +312,9 @@ static int RunAsProgram(const QByteArray& mode)
                 *last = line;
             }
             const bool mainShown = frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible();
-            if (clock.elapsed() >= 3000 && mainShown && GameState.ElapsedSeconds >= 1) {
+            // Closed once the splash's timer has ticked, however slowly the start-up ran.
+            const bool splashTicked = frmSplash && !frmSplash->tSplashTimer->Enabled();
+            if (splashTicked && mainShown && GameState.ElapsedSeconds >= 1) {
                 poll->stop();
                 frmMain->close();
             }
@@ -316,9 +322,10 @@ static int RunAsProgram(const QByteArray& mode)
         poll->start();
     } else if (mode == "overlays") {
         // Answers the error box, then looks at the board and plays one slide.
-        auto* box = new SeenBox;
+        static SeenBox seen;
+        SeenBox* box = &seen;
         AnswerNextBox(box);
-        auto* player = new QTimer;
+        auto* player = new QTimer(qApp);
         player->setInterval(20);
         QObject::connect(player, &QTimer::timeout, [=] {
             if (!box->seen || !frmMain || !frmMain->isActiveWindow())
