@@ -48,7 +48,6 @@ constexpr int DefaultNewGameRounds = 25;
 constexpr double RatioTarget = 1.3;
 constexpr double MemoryTargetMiB = 40.0;
 constexpr int ProbeDeadlineSeconds = 60;
-constexpr useconds_t SettleMicroseconds = 100'000;
 
 [[noreturn]] void Fail(const std::string& why)
 {
@@ -119,9 +118,6 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
     int output[2];
     if (pipe2(output, O_CLOEXEC) != 0)
         Fail("pipe failed");
-    // A short pause first, so that the previous probe's exit (its X connection closed, its
-    // memory given back) is not counted against this one.
-    usleep(SettleMicroseconds);
     const std::int64_t forkNs = MonotonicNs();
     const pid_t child = fork();
     if (child < 0)
@@ -211,6 +207,15 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
         Fail(what + " reported no drawing; its output:\n" + text);
     run.maxRssMiB = double(usage.ru_maxrss) / 1024;   // ru_maxrss is in KiB on Linux
     return run;
+}
+
+void WaitForNextSecond()
+{
+    timespec now{};
+    clock_gettime(CLOCK_REALTIME, &now);
+    const timespec turn{now.tv_sec + 1, 0};
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &turn, nullptr) == EINTR) {
+    }
 }
 
 double Median(std::vector<double> values)
@@ -335,17 +340,18 @@ int main(int argc, char* argv[])
                 CpuModel().c_str(), FirstLineWith("/proc/loadavg", "").c_str());
     std::fflush(stdout);
 
-    // The program seeds its random generator from the clock in whole seconds, and the seed picks
-    // the first game's picture: each program run starts in a second of its own, so that the first
-    // pictures vary as they do between real starts.
-    std::time_t lastProgramSecond = 0;
+    // Every run starts at the turn of a second of the clock. The program seeds its random
+    // generator from the clock in whole seconds, and the seed picks the first game's picture, so
+    // the first pictures vary as they do between real starts; and both probes start after the
+    // same kind of pause, in which the previous probe's exit has been dealt with.
     auto runProgram = [&](int rounds) {
-        while (std::time(nullptr) == lastProgramSecond)
-            usleep(10'000);
-        lastProgramSecond = std::time(nullptr);
+        WaitForNextSecond();
         return RunProbe(program, folder.Path(), rounds);
     };
-    auto runFloor = [&] { return RunProbe(floorProbe, folder.Path(), 0); };
+    auto runFloor = [&] {
+        WaitForNextSecond();
+        return RunProbe(floorProbe, folder.Path(), 0);
+    };
 
     std::vector<ProbeRun> programRuns;
     std::vector<ProbeRun> floorRuns;
