@@ -41,16 +41,20 @@ public:
 
 // A widget whose press handler is not guarded where it is wired: only the application's
 // catch around every event stands between its exception and the message loop.
+// A widget whose own handling of an event throws, with no guard of ours around it.
 class ThrowingWidget : public QWidget {
 public:
-    int presses = 0;
+    int events = 0;
 
 protected:
-    void mousePressEvent(QMouseEvent*) override
+    bool event(QEvent* e) override
     {
-        ++presses;
-        if (presses == 1)
+        if (e->type() != QEvent::User)
+            return QWidget::event(e);
+        ++events;
+        if (events == 1)
             throw std::runtime_error("Press failed");
+        return true;
     }
 };
 
@@ -163,12 +167,16 @@ void ToolkitTests::exceptionInAnyEventIsCaughtAroundIt()
     QVERIFY(QTest::qWaitForWindowExposed(&widget));
     SeenBox box;
     AnswerNextBox(&box);
-    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(10, 10));
+    // An event of its own rather than a press: the exception then crosses only Qt frames that
+    // hold nothing of their own, so nothing Qt allocated is lost on the way to the backstop.
+    QEvent first(QEvent::User);
+    QCoreApplication::sendEvent(&widget, &first);
     QTRY_VERIFY(box.seen);
     QCOMPARE(box.text, QStringLiteral("Press failed."));
     QCOMPARE(box.icon, QMessageBox::Critical);
-    QTest::mouseClick(&widget, Qt::LeftButton, {}, QPoint(10, 10));
-    QCOMPARE(widget.presses, 2);
+    QEvent second(QEvent::User);
+    QCoreApplication::sendEvent(&widget, &second);
+    QCOMPARE(widget.events, 2);   // the program went on with the next event
 }
 
 void ToolkitTests::timerKeepsItsIntervalWhenSwitchedOnAgain()
