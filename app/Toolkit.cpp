@@ -233,8 +233,14 @@ void TApplication::Initialize()
     setPalette(ClassicPalette());
     InstallFonts();
     setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
-    if (QFile::exists(QStringLiteral(":/MAINICON")))
-        setWindowIcon(QIcon(QStringLiteral(":/MAINICON")));
+    QIcon icon;
+    for (int size : {16, 32}) {
+        const QString image = QStringLiteral(":/MAINICON-%1.png").arg(size);
+        if (QFile::exists(image))
+            icon.addFile(image, QSize(size, size));
+    }
+    if (!icon.isNull())
+        setWindowIcon(icon);
 }
 
 void TApplication::Run()
