@@ -1,4 +1,5 @@
-// tests/window/Modal.h: answering the next modal message box from inside its own message loop.
+// tests/window/Modal.h: the windows on the screen, and answering the next modal message box
+// from inside its own message loop.
 #pragma once
 
 #include <QApplication>
@@ -7,8 +8,21 @@
 #include <QPushButton>
 #include <QTest>
 #include <QTimer>
+#include <QWidget>
+#include <QWindow>
 
 #include <functional>
+
+// The top-level windows that are on the screen, by name.
+inline QStringList VisibleWindows()
+{
+    QStringList names;
+    for (QWidget* widget : QApplication::topLevelWidgets())
+        if (widget->windowHandle() && widget->windowHandle()->isVisible())
+            names << widget->objectName();
+    names.sort();
+    return names;
+}
 
 // What a message box showed when it was answered.
 struct SeenBox {

@@ -38,17 +38,6 @@ protected:
     }
 };
 
-// The top-level windows that are on the screen, by name.
-QStringList VisibleWindows()
-{
-    QStringList names;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowHandle() && widget->windowHandle()->isVisible())
-            names << widget->objectName();
-    names.sort();
-    return names;
-}
-
 // A stand-in for the desktop's opener, first on PATH while it lives. Each run writes its
 // arguments, each ended by a NUL byte, into a file of its own, then exits with the given status.
 class FakeOpener {

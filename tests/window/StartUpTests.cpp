@@ -23,16 +23,6 @@ namespace {
 // Set in a child's environment to the way it is to be run; its arguments are the program's.
 constexpr char ChildVariable[] = "STARTUP_TESTS_CHILD";
 
-QStringList VisibleWindows()
-{
-    QStringList names;
-    for (QWidget* widget : QApplication::topLevelWidgets())
-        if (widget->windowHandle() && widget->windowHandle()->isVisible())
-            names << widget->objectName();
-    names.sort();
-    return names;
-}
-
 // One look at the running program, as the child wrote it.
 struct Sample {
     qint64 at = 0;   // milliseconds from just before WinMain
