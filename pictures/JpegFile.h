@@ -12,8 +12,9 @@ inline constexpr long MaxJpegMemory = 256L * 1024 * 1024;
 
 // Decodes at full size with the accurate integer inverse DCT and default upsampling, then
 // point-samples to width x height (0 x 0 for the stored size), exactly as decoding the
-// whole picture first would. Rows that no target row samples are skipped, so a baseline
-// picture is decoded one row at a time. Throws PictureError when the file cannot be opened,
+// whole picture first would. Rows that no target row samples are skipped, and a baseline
+// picture is decoded one iMCU row (8 or 16 rows) at a time, so memory does not grow with
+// its height. Throws PictureError when the file cannot be opened,
 // its header cannot be read, it is too large, or its data cannot be decoded. Data that
 // libjpeg recovers from with a warning is decoded as it comes.
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height);
