@@ -19,8 +19,6 @@
 
 TfrmMain* frmMain = nullptr;
 
-namespace {
-
 // The game's raster has Format_RGB32's layout; the copy detaches the image from its pixels.
 QImage ToImage(const Bitmap& picture)
 {
@@ -28,6 +26,8 @@ QImage ToImage(const Bitmap& picture)
                       picture.Width * 4, QImage::Format_RGB32);
     return view.copy();
 }
+
+namespace {
 
 TMenuItem* Named(TMenuItem* item, const char* name)
 {

@@ -7,6 +7,9 @@
 // The maker's one-line copyright notice, under the board and on the splash picture.
 QString CopyrightNotice();
 
+// A game raster as a Qt image.
+QImage ToImage(const Bitmap& picture);
+
 class TfrmMain : public TForm, public GameWindow {
 public:
     TfrmMain();

@@ -2,8 +2,11 @@
 #include "Splash/Splash.h"
 
 #include "Main/Main.h"
+#include "pictures/JpegFile.h"
 
-#include <stdexcept>
+#include <QResource>
+
+#include <string>
 
 TfrmSplash* frmSplash = nullptr;
 
@@ -22,11 +25,13 @@ TfrmSplash::TfrmSplash()
     QWidget* client = ClientArea();
 
     imgSplash = Place(new TImage(client), "imgSplash", 0, 0, ClientWidth, ClientHeight);
-    const QImage picture(QStringLiteral(":/splash.jpg"));
-    if (picture.isNull())
-        throw std::runtime_error("The splash picture cannot be read");
-    imgSplash->SetPicture(picture);
-    imgSplash->resize(picture.size());   // the image control sizes itself to its picture
+    // Only the stored picture's header is read here; libjpeg decodes it when it is first drawn,
+    // so a start without the splash never pays for it.
+    const QByteArray stored = QResource(QStringLiteral(":/splash.jpg")).uncompressedData();
+    std::string bytes(stored.constData(), std::size_t(stored.size()));
+    const auto [width, height] = JpegDataSize(bytes);
+    imgSplash->SetPicture([bytes = std::move(bytes)] { return ToImage(LoadJpegData(bytes, 0, 0)); });
+    imgSplash->resize(width, height);   // the image control sizes itself to its picture
 
     // Drawn over the picture with no background of its own, so the picture shows between the letters.
     Label2 = Place(new TLabel(client, CopyrightNotice()), "Label2", 160, 200, 292, 14);

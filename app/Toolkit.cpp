@@ -504,9 +504,27 @@ void TBevel::paintEvent(QPaintEvent*)
 
 TImage::TImage(QWidget* parent) : QWidget(parent) {}
 
+const QImage& TImage::Picture() const
+{
+    if (make_) {
+        const std::function<QImage()> make = std::move(make_);
+        make_ = nullptr;   // made once, also when making it fails
+        picture_ = make();
+    }
+    return picture_;
+}
+
 void TImage::SetPicture(const QImage& picture)
 {
+    make_ = nullptr;
     picture_ = picture;
+    update();
+}
+
+void TImage::SetPicture(std::function<QImage()> make)
+{
+    picture_ = QImage();
+    make_ = std::move(make);
     update();
 }
 
@@ -514,7 +532,7 @@ void TImage::paintEvent(QPaintEvent*)
 {
     // Painted by hand: a disabled QLabel would grey its pixmap, and the solved picture must not.
     QPainter painter(this);
-    painter.drawImage(0, 0, picture_);
+    painter.drawImage(0, 0, Picture());
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

@@ -250,8 +250,12 @@ class TImage : public QWidget {
 public:
     explicit TImage(QWidget* parent);
 
-    const QImage& Picture() const { return picture_; }
+    // The picture, made now if it was set to be made when first drawn.
+    const QImage& Picture() const;
     void SetPicture(const QImage& picture);
+    // A picture whose pixels are made when it is first drawn or asked for.
+    void SetPicture(std::function<QImage()> make);
+    bool PictureMade() const { return !make_; }
 
     // Every press of a mouse button, the second press of a double click included, in the
     // control's own pixels.
@@ -265,7 +269,8 @@ protected:
 private:
     void MouseDown(QMouseEvent* event);
 
-    QImage picture_;
+    mutable QImage picture_;
+    mutable std::function<QImage()> make_;
 };
 
 class TGroupBox : public QGroupBox {

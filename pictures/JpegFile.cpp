@@ -319,13 +319,17 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // Each step returns false when libjpeg gave up on the file.
-    bool ReadHeader(std::FILE* in)
+    // The source is a file, or bytes held in memory when `in` is null.
+    bool ReadHeader(std::FILE* in, const std::string* bytes = nullptr)
     {
         if (setjmp(errors_.step))
             return false;
         jpeg_create_decompress(&cinfo_);
         cinfo_.mem->max_memory_to_use = MaxJpegMemory;
-        jpeg_stdio_src(&cinfo_, in);
+        if (in)
+            jpeg_stdio_src(&cinfo_, in);
+        else
+            jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
             return false;
         cinfo_.dct_method = JDCT_ISLOW;
@@ -439,14 +443,9 @@ private:
     throw PictureError("JPEG image is not valid");
 }
 
-} // namespace
-
-Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height)
+// The picture of a decoder whose header has been read.
+Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height)
 {
-    PictureFile file(path);
-    Decoder decoder;
-    if (!decoder.ReadHeader(file.Stream()))
-        NotValid();
     // Refuse absurd sizes before libjpeg allocates anything for the picture's data.
     if (std::uint64_t(decoder.Width()) * std::uint64_t(decoder.Height()) > MaxPicturePixels)
         NotValid();
@@ -487,4 +486,31 @@ Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t he
         decoder.Sample(columns, out.Row(t));
     }
     return out;
+}
+
+} // namespace
+
+Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height)
+{
+    PictureFile file(path);
+    Decoder decoder;
+    if (!decoder.ReadHeader(file.Stream()))
+        NotValid();
+    return Decode(decoder, width, height);
+}
+
+std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes)
+{
+    Decoder decoder;
+    if (!decoder.ReadHeader(nullptr, &bytes))
+        NotValid();
+    return {decoder.Width(), decoder.Height()};
+}
+
+Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t height)
+{
+    Decoder decoder;
+    if (!decoder.ReadHeader(nullptr, &bytes))
+        NotValid();
+    return Decode(decoder, width, height);
 }

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <string>
+#include <utility>
 
 // The most working memory libjpeg may take for one picture; a progressive picture whose
 // coefficients need more is refused as soon as decoding starts.
@@ -18,3 +19,8 @@ inline constexpr long MaxJpegMemory = 256L * 1024 * 1024;
 // its header cannot be read, it is too large, or its data cannot be decoded. Data that
 // libjpeg recovers from with a warning is decoded as it comes.
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height);
+
+// The same for a JPEG held in memory (a picture stored in the program), and the size its
+// header declares, read without decoding anything else. Both throw PictureError as above.
+Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t height);
+std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes);

@@ -181,7 +181,10 @@ void SecondaryWindowsTests::splashSettings()
     QCOMPARE(splash->font().pixelSize(), 11);
 
     QCOMPARE(splash->imgSplash->geometry(), QRect(0, 0, 617, 231));
+    // Sized from the stored picture's header; its pixels are decoded when it is first drawn.
+    QVERIFY(!splash->imgSplash->PictureMade());
     QCOMPARE(splash->imgSplash->Picture().size(), QSize(617, 231));
+    QVERIFY(splash->imgSplash->PictureMade());
     QCOMPARE(splash->Label2->geometry(), QRect(160, 200, 292, 14));
     QCOMPARE(splash->Label2->Caption(), frmMain->lblCopyright->Caption());
     QCOMPARE(splash->Label2->Caption(), CopyrightNotice());
