@@ -125,7 +125,7 @@ void TfrmMain::CreateComponents()
     lblQuillmoorURL->setCursor(Qt::PointingHandCursor);
     Bevel2 = Place(new TBevel(GroupBox2, TBevel::bsBottomLine), "Bevel2", 16, 72, 129, 18);
     Image1 = Place(new TImage(GroupBox2), "Image1", 8, 16, 153, 49);
-    const QImage logo(QStringLiteral(":/logo.bmp"));
+    const QImage logo = ReadStoredPicture(QStringLiteral(":/logo.bmp"));
     if (logo.isNull())
         throw std::runtime_error("The main window's logo cannot be read");
     Image1->SetPicture(logo);

@@ -11,6 +11,8 @@
 #include <QFontDatabase>
 #include <QGridLayout>
 #include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
 #include <QKeyEvent>
 #include <QMenu>
 #include <QMessageBox>
@@ -162,9 +164,56 @@ namespace {
 
 // Disabling the main window stops its input but must not change how it looks: the program only
 // ever disables the window as a whole, for the moments between a win and its message.
+// An icon made only when it is first drawn or measured.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon& Icon()
+    {
+        if (make_) {
+            icon_ = make_();
+            make_ = nullptr;
+        }
+        return icon_;
+    }
+
+    std::function<QIcon()> make_;
+    QIcon icon_;
+};
+
 class ClassicStyle : public QProxyStyle {
 public:
     ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    // Every menu bar asks for its overflow button's icon when it is made, and the first icon
+    // read from a file makes Qt load each of its image plugins. The button shows only on a menu
+    // bar too narrow for its headings, so its icon is read when the button is first drawn.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton)
+            return QIcon(new DeferredIconEngine([this, icon] { return QProxyStyle::standardIcon(icon, nullptr, nullptr); }));
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
 
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
@@ -236,11 +285,20 @@ void TApplication::Initialize()
     QIcon icon;
     for (int size : {16, 32}) {
         const QString image = QStringLiteral(":/MAINICON-%1.png").arg(size);
-        if (QFile::exists(image))
-            icon.addFile(image, QSize(size, size));
+        if (const QImage picture = ReadStoredPicture(image); !picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
     }
     if (!icon.isNull())
         setWindowIcon(icon);
+}
+
+QImage ReadStoredPicture(const QString& path)
+{
+    // Told the format and kept from guessing, the reader goes straight to its built-in handler
+    // instead of loading every image plugin to ask each whether it knows the format.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
 }
 
 void TApplication::Run()

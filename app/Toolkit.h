@@ -85,6 +85,11 @@ Control* Place(Control* control, const char* name, int left, int top, int width,
     return control;
 }
 
+// A picture stored in the program (":/name.png", ":/name.bmp"), read by Qt's own reader for
+// the format its name ends in. Qt's image plugins are not consulted, so none is loaded for it.
+// A null image when it cannot be read.
+QImage ReadStoredPicture(const QString& path);
+
 // A font asked for by face name and the classic negative height, the character height in
 // pixels without internal leading.
 QFont MakeFont(const QString& face, int height, bool bold = false, bool underline = false);

@@ -8,11 +8,13 @@
 #include <QMouseEvent>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleFactory>
 #include <QTest>
 #include <QTextBlock>
 #include <QTextLayout>
 #include <QWindow>
 
+#include <memory>
 #include <stdexcept>
 
 namespace {
@@ -93,6 +95,8 @@ private slots:
     void formIsCentredAtFirstShowing();
     void disabledFormTakesNoInputButItsBoxDoes();
     void imagePaintsUnscaledAndUnchangedWhenDisabled();
+    void imageMadeOnceWhenFirstDrawn();
+    void menuBarOverflowIconIsTheStylesOwn();
     void imageReportsEveryPress();
     void menuCheckMarkChangesOnlyFromCode();
     void bevelsAreEtched();
@@ -387,6 +391,42 @@ void ToolkitTests::imagePaintsUnscaledAndUnchangedWhenDisabled()
                                          .arg(enabled ? "enabled" : "disabled")));
             }
     }
+}
+
+void ToolkitTests::imageMadeOnceWhenFirstDrawn()
+{
+    QWidget window;
+    QWidget* parent = SilverParent(&window, QSize(20, 20));
+    auto* image = new TImage(parent);
+    image->setGeometry(0, 0, 20, 20);
+    int made = 0;
+    image->SetPicture([&made] {
+        ++made;
+        QImage picture(20, 20, QImage::Format_RGB32);
+        picture.fill(qRgb(10, 200, 30));
+        return picture;
+    });
+    window.resize(20, 20);
+    QCOMPARE(made, 0);
+    QVERIFY(!image->PictureMade());
+    window.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&window));
+    QCOMPARE(Grab(parent).pixel(7, 13), qRgb(10, 200, 30));
+    image->repaint();
+    QCOMPARE(image->Picture().size(), QSize(20, 20));
+    QCOMPARE(made, 1);
+    QVERIFY(image->PictureMade());
+}
+
+void ToolkitTests::menuBarOverflowIconIsTheStylesOwn()
+{
+    // Handed out unread, and read when drawn: the same pixels as the plain Windows style's icon.
+    const QIcon deferred = QApplication::style()->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    const std::unique_ptr<QStyle> windows(QStyleFactory::create(QStringLiteral("Windows")));
+    const QIcon direct = windows->standardIcon(QStyle::SP_ToolBarHorizontalExtensionButton);
+    QVERIFY(!direct.isNull());
+    QCOMPARE(deferred.availableSizes(), direct.availableSizes());
+    QCOMPARE(deferred.pixmap(16).toImage(), direct.pixmap(16).toImage());
 }
 
 void ToolkitTests::imageReportsEveryPress()
