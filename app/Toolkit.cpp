@@ -162,8 +162,6 @@ QFont MakeFont(const QString& face, int height, bool bold, bool underline)
 
 namespace {
 
-// Disabling the main window stops its input but must not change how it looks: the program only
-// ever disables the window as a whole, for the moments between a win and its message.
 // An icon made only when it is first drawn or measured.
 class DeferredIconEngine : public QIconEngine {
 public:
@@ -201,6 +199,8 @@ private:
     QIcon icon_;
 };
 
+// Disabling the main window stops its input but must not change how it looks: the program only
+// ever disables the window as a whole, for the moments between a win and its message.
 class ClassicStyle : public QProxyStyle {
 public:
     ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}

@@ -110,6 +110,11 @@ public:
             component_[2].blockRowNeeded = component_[1].blockRowNeeded;
         }
         mcusPerRow_ = c.MCUs_per_row;
+        for (const std::int32_t x : columns_) {
+            const auto [near, far] = components_ == 3 ? ChromaColumns(x) : std::pair{x, x};
+            const bool even = x % 2 == 0;
+            taps_.push_back({x, near, far, v_ == 1 ? (even ? 1 : 2) : (even ? 8 : 7)});
+        }
     }
 
     std::int32_t ImcuRows() const { return imcuRows_; }
@@ -183,17 +188,14 @@ public:
                 continue;
             }
             const auto [r0, r1] = ChromaRows(y);
-            const JSAMPLE* cb0 = Sample(1, Slot(r0, 8), r0 % 8);
-            const JSAMPLE* cb1 = Sample(1, Slot(r1, 8), r1 % 8);
-            const JSAMPLE* cr0 = Sample(2, Slot(r0, 8), r0 % 8);
-            const JSAMPLE* cr1 = Sample(2, Slot(r1, 8), r1 % 8);
-            for (std::size_t t = 0; t < columns_.size(); ++t) {
-                const std::int32_t x = columns_[t];
-                const auto [c0, c1] = ChromaColumns(x);
-                const int cb = Upsampled(cb0, cb1, c0, c1, x);
-                const int cr = Upsampled(cr0, cr1, c0, c1, x);
-                target[t] = YccToRgb(luma[x], cb, cr);
-            }
+            const Chroma chroma{Sample(1, Slot(r0, 8), r0 % 8), Sample(1, Slot(r1, 8), r1 % 8),
+                                Sample(2, Slot(r0, 8), r0 % 8), Sample(2, Slot(r1, 8), r1 % 8)};
+            if (h_ == 1)
+                EmitRow<1>(target, luma, chroma);
+            else if (v_ == 1)
+                EmitRow<2>(target, luma, chroma);
+            else
+                EmitRow<4>(target, luma, chroma);
         }
     }
 
@@ -243,18 +245,39 @@ private:
         return {nearest, std::clamp(i % 2 == 0 ? nearest - 1 : nearest + 1, 0, samples - 1)};
     }
 
+    // The chroma rows a picture row blends: the nearest (0) and the next nearest (1).
+    struct Chroma {
+        const JSAMPLE *cb0, *cb1, *cr0, *cr1;
+    };
+    // Where a target column's pixel comes from: its luma sample, the nearest and next nearest
+    // chroma samples, and what libjpeg adds before dividing.
+    struct Tap {
+        std::int32_t luma, near, far;
+        int bias;
+    };
+
+    // One target row, for chroma shared by `Shared` picture pixels (1, 2 across, or 2 x 2).
     // libjpeg's rounding: for 2 x 2 the row blend comes first, then the column blend, with 8
     // added on even columns and 7 on odd ones before dividing by 16; for 2 x 1, 1 and 2
     // before dividing by 4.
-    int Upsampled(const JSAMPLE* near, const JSAMPLE* far, std::int32_t c0, std::int32_t c1, std::int32_t x) const
+    template <int Shared>
+    void EmitRow(Colour* target, const JSAMPLE* luma, const Chroma& c) const
     {
-        if (h_ == 1)
-            return near[c0];
-        if (v_ == 1)
-            return (3 * near[c0] + near[c1] + (x % 2 == 0 ? 1 : 2)) >> 2;
-        const int sum0 = 3 * near[c0] + far[c0];
-        const int sum1 = 3 * near[c1] + far[c1];
-        return (3 * sum0 + sum1 + (x % 2 == 0 ? 8 : 7)) >> 4;
+        for (std::size_t t = 0; t < taps_.size(); ++t) {
+            const Tap& tap = taps_[t];
+            int cb = 0, cr = 0;
+            if constexpr (Shared == 1) {
+                cb = c.cb0[tap.near];
+                cr = c.cr0[tap.near];
+            } else if constexpr (Shared == 2) {
+                cb = (3 * c.cb0[tap.near] + c.cb0[tap.far] + tap.bias) >> 2;
+                cr = (3 * c.cr0[tap.near] + c.cr0[tap.far] + tap.bias) >> 2;
+            } else {
+                cb = (3 * (3 * c.cb0[tap.near] + c.cb1[tap.near]) + 3 * c.cb0[tap.far] + c.cb1[tap.far] + tap.bias) >> 4;
+                cr = (3 * (3 * c.cr0[tap.near] + c.cr1[tap.near]) + 3 * c.cr0[tap.far] + c.cr1[tap.far] + tap.bias) >> 4;
+            }
+            target[t] = YccToRgb(luma[tap.luma], cb, cr);
+        }
     }
 
     // libjpeg's YCbCr to RGB conversion: 16-bit fixed point, each product rounded as its
@@ -282,6 +305,7 @@ private:
     bool anyNeeded_ = false;
     std::array<JBLOCKROW, D_MAX_BLOCKS_IN_MCU> kept_{};
     std::size_t nextRow_ = 0;
+    std::vector<Tap> taps_;
 };
 
 // libjpeg's entropy decoder and inverse DCT, with the plan deciding which blocks they keep.
