@@ -24,13 +24,15 @@ from imaging import formats, marks, scenes   # noqa: E402
 APP_ID = "com.quillmoorstudios.Pictaria"
 
 # (file name, scene, width, height): at least one .jpg, one upper-case .JPEG, one .jpeg, one
-# .bmp, and one picture that is not 4:3 (the garden, 3:2), as the game takes any of them.
+# .bmp, and one picture that is not 4:3 (the garden, 3:2), as the game takes any of them. The
+# board shows 321 x 240, so none is much larger: one is exactly the board's size, one exactly
+# twice it, and a new game never waits on decoding pixels it does not show.
 PUZZLE_PICTURES = [
-    ("Sunset.jpg", scenes.sunset, 1600, 1200),
-    ("Harbour.JPEG", scenes.harbour, 1024, 768),
+    ("Sunset.jpg", scenes.sunset, 642, 480),
+    ("Harbour.JPEG", scenes.harbour, 640, 480),
     ("RoseWindow.bmp", scenes.rose_window, 480, 360),
-    ("Balloons.jpeg", scenes.balloons, 800, 600),
-    ("Garden.jpg", scenes.garden, 1200, 800),
+    ("Balloons.jpeg", scenes.balloons, 321, 240),
+    ("Garden.jpg", scenes.garden, 720, 480),
 ]
 ICON_PNG_SIZES = (16, 32, 48, 64, 128)
 
