@@ -34,6 +34,32 @@ void Quiet(j_common_ptr, int) {}   // warnings: recoverable damage is decoded as
 void Silent(j_common_ptr) {}
 
 
+// libjpeg's YCbCr to RGB conversion, as its tables hold it: 16-bit fixed point, each product
+// rounded as libjpeg rounds it, and a table that clamps to 0..255 (luma plus any chroma term
+// lies within -256..511).
+struct YccTables {
+    std::array<int, 256> crRed{}, cbBlue{}, cbGreen{}, crGreen{};
+    std::array<std::uint8_t, 768> clamp{};
+};
+
+constexpr YccTables MakeYccTables()
+{
+    constexpr int Half = 1 << 15;
+    YccTables t;
+    for (int i = 0; i < 256; ++i) {
+        const int c = i - 128;
+        t.crRed[std::size_t(i)] = (91881 * c + Half) >> 16;    // 1.40200
+        t.cbBlue[std::size_t(i)] = (116130 * c + Half) >> 16;  // 1.77200
+        t.cbGreen[std::size_t(i)] = -22554 * c + Half;         // 0.34414
+        t.crGreen[std::size_t(i)] = -46802 * c;                // 0.71414
+    }
+    for (int i = 0; i < 768; ++i)
+        t.clamp[std::size_t(i)] = std::uint8_t(std::clamp(i - 256, 0, 255));
+    return t;
+}
+
+constexpr YccTables Ycc = MakeYccTables();
+
 // The sampled decode of a baseline YCbCr or greyscale picture. libjpeg hands over each iMCU
 // row (8 or 16 picture rows) as component samples, before upsampling and colour conversion
 // ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed,
@@ -47,7 +73,25 @@ class RawPlan {
 public:
     static constexpr int Slots = 3;   // iMCU rows kept: a row's chroma may come from either neighbour
 
-    static bool Suits(const jpeg_decompress_struct& c)
+    // Whether the sampled decode suits the picture and pays: it decodes every iMCU row up to the
+    // last sampled one, where the row reader only entropy-decodes the rows it skips, so the row
+    // reader is the faster when most iMCU rows hold no sampled row (a very tall picture, or a
+    // header that claims one).
+    static bool Suits(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& rows)
+    {
+        if (rows.empty() || !Handles(c))
+            return false;
+        const std::int32_t imcuRows = 8 * c.max_v_samp_factor;
+        std::int32_t holding = 0, previous = -1;
+        for (const std::int32_t y : rows)
+            if (y / imcuRows != previous) {
+                previous = y / imcuRows;
+                ++holding;
+            }
+        return 2 * holding >= rows.back() / imcuRows + 1;
+    }
+
+    static bool Handles(const jpeg_decompress_struct& c)
     {
         if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8
             || c.comps_in_scan != c.num_components)
@@ -84,25 +128,27 @@ public:
             for (int s = 0; s < Slots; ++s)
                 for (int r = 0; r < k.rows; ++r)
                     k.rowPointers[std::size_t(s)][std::size_t(r)] = Sample(ci, s, r);
-            k.blockColumnNeeded.assign(comp.width_in_blocks, false);
-            k.blockRowNeeded.assign(comp.height_in_blocks, false);
+            // Also the padding blocks that complete the last MCU of a row, never needed.
+            k.blockColumnNeeded.assign(std::max(std::size_t(comp.width_in_blocks),
+                                                std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)), 0);
+            k.blockRowNeeded.assign(comp.height_in_blocks, 0);
         }
         // Which blocks the sampled pixels read: the luma block under each, and for chroma the
         // block of each of the (up to) two samples the filter blends in each direction.
         for (const std::int32_t x : columns_) {
-            component_[0].blockColumnNeeded[std::size_t(x / 8)] = true;
+            component_[0].blockColumnNeeded[std::size_t(x / 8)] = 1;
             if (components_ == 3) {
                 const auto [c0, c1] = ChromaColumns(x);
-                component_[1].blockColumnNeeded[std::size_t(c0 / 8)] = true;
-                component_[1].blockColumnNeeded[std::size_t(c1 / 8)] = true;
+                component_[1].blockColumnNeeded[std::size_t(c0 / 8)] = 1;
+                component_[1].blockColumnNeeded[std::size_t(c1 / 8)] = 1;
             }
         }
         for (const std::int32_t y : rows_) {
-            component_[0].blockRowNeeded[std::size_t(y / 8)] = true;
+            component_[0].blockRowNeeded[std::size_t(y / 8)] = 1;
             if (components_ == 3) {
                 const auto [r0, r1] = ChromaRows(y);
-                component_[1].blockRowNeeded[std::size_t(r0 / 8)] = true;
-                component_[1].blockRowNeeded[std::size_t(r1 / 8)] = true;
+                component_[1].blockRowNeeded[std::size_t(r0 / 8)] = 1;
+                component_[1].blockRowNeeded[std::size_t(r1 / 8)] = 1;
             }
         }
         if (components_ == 3) {
@@ -139,7 +185,7 @@ public:
             const int blockRows = comp.rows / 8;
             for (int b = 0; b < blockRows; ++b) {
                 const std::size_t row = std::size_t(k * blockRows + b);
-                comp.rowNeededNow[std::size_t(b)] = row < comp.blockRowNeeded.size() && comp.blockRowNeeded[row];
+                comp.rowNeededNow[std::size_t(b)] = row < comp.blockRowNeeded.size() && comp.blockRowNeeded[row] != 0;
                 anyNeeded_ = anyNeeded_ || comp.rowNeededNow[std::size_t(b)];
             }
         }
@@ -167,6 +213,8 @@ public:
     // Whether the block that libjpeg is about to transform into `output` is read later.
     bool Transform(int ci, JSAMPARRAY output, JDIMENSION column) const
     {
+        if (!anyNeeded_)
+            return false;
         const Component& comp = component_[std::size_t(ci)];
         const auto row = output - comp.rowPointers[std::size_t(slot_)].data();
         return Needed(comp, int(row / 8), column / 8);
@@ -207,7 +255,7 @@ private:
         std::int32_t downsampledWidth = 0, downsampledHeight = 0;
         std::vector<JSAMPLE> samples; // Slots iMCU rows
         std::array<std::array<JSAMPROW, 16>, Slots> rowPointers{};
-        std::vector<bool> blockColumnNeeded, blockRowNeeded;
+        std::vector<std::uint8_t> blockColumnNeeded, blockRowNeeded;
         std::array<bool, 2> rowNeededNow{};   // block rows of the iMCU row being decoded
     };
 
@@ -221,8 +269,7 @@ private:
 
     static bool Needed(const Component& comp, int blockRow, std::size_t blockColumn)
     {
-        return comp.rowNeededNow[std::size_t(blockRow)] && blockColumn < comp.blockColumnNeeded.size()
-            && comp.blockColumnNeeded[blockColumn];
+        return comp.rowNeededNow[std::size_t(blockRow)] && comp.blockColumnNeeded[blockColumn] != 0;
     }
 
     // libjpeg's filter makes each picture pixel's chroma from the nearest chroma sample (3/4)
@@ -280,18 +327,12 @@ private:
         }
     }
 
-    // libjpeg's YCbCr to RGB conversion: 16-bit fixed point, each product rounded as its
-    // tables round it, then clamped to 0..255.
     static Colour YccToRgb(int y, int cb, int cr)
     {
-        constexpr int Half = 1 << 15;
-        cb -= 128;
-        cr -= 128;
-        const int red = y + ((91881 * cr + Half) >> 16);                   // 1.40200
-        const int green = y + ((-22554 * cb + Half - 46802 * cr) >> 16);   // 0.34414, 0.71414
-        const int blue = y + ((116130 * cb + Half) >> 16);                 // 1.77200
-        auto clamp = [](int v) { return std::uint8_t(std::clamp(v, 0, 255)); };
-        return RGB(clamp(red), clamp(green), clamp(blue));
+        const std::uint8_t* clamp = Ycc.clamp.data() + 256;
+        return RGB(clamp[y + Ycc.crRed[std::size_t(cr)]],
+                   clamp[y + ((Ycc.cbGreen[std::size_t(cb)] + Ycc.crGreen[std::size_t(cr)]) >> 16)],
+                   clamp[y + Ycc.cbBlue[std::size_t(cb)]]);
     }
 
     int components_, h_, v_;
@@ -481,7 +522,7 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height)
     const std::vector<std::int32_t> rows = SourceIndices(decoder.Height(), height);
     Bitmap out;
     out.SetSize(width, height);
-    if (RawPlan::Suits(decoder.Info())) {
+    if (RawPlan::Suits(decoder.Info(), rows)) {
         if (!decoder.StartRaw())
             NotValid();
         RawPlan plan(decoder.Info(), columns, rows);

@@ -162,9 +162,10 @@ private slots:
         progressive444.progressive = true;
         // Large enough that many blocks hold no sampled pixel, odd enough to end mid-block;
         // 642 x 481 samples rows on both sides of every iMCU boundary; the narrow ones have
-        // chroma rows of two, three and five samples, where libjpeg changes its filter.
+        // chroma rows of two, three and five samples, where libjpeg changes its filter; 24 x 8000
+        // is so tall that most iMCU rows hold no sampled row.
         for (auto [w, h] : {std::pair{2603, 1951}, std::pair{1203, 917}, std::pair{642, 481}, std::pair{321, 240},
-                            std::pair{150, 97}, std::pair{4, 17}, std::pair{5, 3}, std::pair{9, 40}}) {
+                            std::pair{150, 97}, std::pair{4, 17}, std::pair{5, 3}, std::pair{9, 40}, std::pair{24, 8000}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
             QTest::newRow("4:2:0 " + size) << h2v2 << w << h;
             QTest::newRow("4:2:2 " + size) << h2v1 << w << h;
