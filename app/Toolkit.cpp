@@ -269,6 +269,10 @@ void InstallFonts()
 TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), argv)
 {
     Application = this;
+    // Menus stay in their window, under its caption: the layout below the menu bar is fixed.
+    // Asking for a desktop-wide menu would also make Qt look for one on the session bus when
+    // the first menu bar is made, and start a bus when none is running.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
 }
 
 TApplication::~TApplication()

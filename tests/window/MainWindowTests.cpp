@@ -203,6 +203,9 @@ void MainWindowTests::windowSettings()
     QCOMPARE(frmMain->ClientArea()->geometry(),
              QRect(0, frmMain->MainMenu1->height(), TfrmMain::ClientWidth, TfrmMain::ClientHeight));
     QCOMPARE(frmMain->size(), QSize(520, 336 + frmMain->MainMenu1->height()));
+    // The menu bar is the window's own, never handed to a desktop-wide menu.
+    QVERIFY(!frmMain->MainMenu1->isNativeMenuBar());
+    QVERIFY(frmMain->MainMenu1->isVisible());
     QCOMPARE(frmMain->palette().color(QPalette::Window), cl::Silver);
 
     const QRect screen = frmMain->screen()->geometry();
