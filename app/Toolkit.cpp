@@ -154,8 +154,13 @@ QFont MakeFont(const QString& face, int height, bool bold, bool underline)
     // The classic faces were drawn without smoothing, and their metrics assume it.
     font.setStyleStrategy(QFont::NoAntialias);
     // A bitmap face comes only in the sizes it was drawn in (the stand-in for MS Sans Serif has
-    // just its 8-point size): at any other size the scalable substitute stands in.
-    if (!QFontDatabase::isScalable(QFontInfo(font).family()) && QFontMetrics(font).ascent() != std::abs(height))
+    // just its 8-point size): at any other size the scalable substitute stands in. The plain
+    // face answers for its bold and underlined forms, which are drawn from the same bitmaps,
+    // so no bold form is made just to ask.
+    QFont plain = font;
+    plain.setBold(false);
+    plain.setUnderline(false);
+    if (!QFontDatabase::isScalable(QFontInfo(plain).family()) && QFontMetrics(plain).ascent() != std::abs(height))
         font.setFamilies(QFont::substitutes(face));
     return font;
 }
