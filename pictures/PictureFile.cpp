@@ -3,6 +3,8 @@
 
 #include "pictures/BitmapFile.h"
 
+#include <algorithm>
+
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -31,6 +33,22 @@ PictureFile::~PictureFile()
 std::size_t PictureFile::ReadSome(std::uint64_t offset, void* into, std::size_t length) const
 {
     auto* out = static_cast<unsigned char*>(into);
+    if (size_ > WholeFileLimit)
+        return ReadFromFile(offset, out, length);
+    if (!wholeRead_) {
+        whole_.resize(std::size_t(size_));
+        whole_.resize(ReadFromFile(0, whole_.data(), whole_.size()));   // less if it shrank meanwhile
+        wholeRead_ = true;
+    }
+    if (offset >= whole_.size())
+        return 0;
+    const std::size_t done = std::min(length, std::size_t(whole_.size() - offset));
+    std::copy_n(whole_.data() + offset, done, out);
+    return done;
+}
+
+std::size_t PictureFile::ReadFromFile(std::uint64_t offset, unsigned char* out, std::size_t length) const
+{
     std::size_t done = 0;
     while (done < length) {
         const ssize_t got = ::pread(fd_, out + done, length - done, off_t(offset + done));

@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <string>
+#include <vector>
 
 class PictureFile {
 public:
@@ -20,14 +21,21 @@ public:
     // when the file ends first.
     void ReadAt(std::uint64_t offset, void* into, std::size_t length) const;
 
-    // Reads up to length bytes at offset; returns how many were read, 0 at the end.
+    // Reads up to length bytes at offset; returns how many were read, 0 at the end. A file of
+    // up to WholeFileLimit bytes is read whole at the first call, in one system call, and
+    // later calls are served from that copy.
     std::size_t ReadSome(std::uint64_t offset, void* into, std::size_t length) const;
+    static constexpr std::uint64_t WholeFileLimit = 1 << 20;
 
     // A stdio stream over the file, positioned at its start, owned by this object.
     std::FILE* Stream();
 
 private:
+    std::size_t ReadFromFile(std::uint64_t offset, unsigned char* into, std::size_t length) const;
+
     int fd_ = -1;
     std::uint64_t size_ = 0;
     std::FILE* stream_ = nullptr;
+    mutable std::vector<unsigned char> whole_;
+    mutable bool wholeRead_ = false;
 };

@@ -126,6 +126,8 @@ private slots:
         QTest::newRow("321 x 239 is stretched, not exact") << 321 << 239;
         QTest::newRow("1 x 1") << 1 << 1;
         QTest::newRow("2000 x 90, other proportions") << 2000 << 90;
+        // Over the size read whole at once: only the sampled rows are read from the file.
+        QTest::newRow("800 x 600, 1.4 MB") << 800 << 600;
     }
     void stretchRules()
     {
