@@ -25,14 +25,14 @@ APP_ID = "com.quillmoorstudios.Pictaria"
 
 # (file name, scene, width, height): at least one .jpg, one upper-case .JPEG, one .jpeg, one
 # .bmp, and one picture that is not 4:3 (the garden, 3:2), as the game takes any of them. The
-# board shows 321 x 240, so none is much larger: one is exactly the board's size, one exactly
-# twice it, and a new game never waits on decoding pixels it does not show.
+# board shows 321 x 240, so they are drawn at about that size, two of them exactly at it: a
+# larger picture would show no more, and a new game would wait on decoding pixels it drops.
 PUZZLE_PICTURES = [
-    ("Sunset.jpg", scenes.sunset, 642, 480),
-    ("Harbour.JPEG", scenes.harbour, 640, 480),
+    ("Sunset.jpg", scenes.sunset, 321, 240),
+    ("Harbour.JPEG", scenes.harbour, 400, 300),
     ("RoseWindow.bmp", scenes.rose_window, 480, 360),
     ("Balloons.jpeg", scenes.balloons, 321, 240),
-    ("Garden.jpg", scenes.garden, 720, 480),
+    ("Garden.jpg", scenes.garden, 360, 240),
 ]
 ICON_PNG_SIZES = (16, 32, 48, 64, 128)
 
