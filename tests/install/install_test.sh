@@ -150,8 +150,8 @@ check "staged: Exec= names the prefix, not the stage" \
 # --- 5. The Windows version resource compiles and holds the version record.
 hex() { od -An -tx1 -v | tr -d ' \n'; }
 utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | hex; }
-# "--" ends the options: llvm-rc takes options with a leading "/", so an absolute path such as
-# /check/... would otherwise read as its /C (code page) option.
+# "--" ends the options: llvm-rc takes options with a leading "/", so an absolute path that
+# begins with "/c" would otherwise read as its /C (code page) option.
 if "$llvm_rc" /C 1252 /FO "$work/pictaria.res" -- "$build/pictaria.rc" >"$work/rc.log" 2>&1; then
   res=$(hex <"$work/pictaria.res")
   for text in "CompanyName" "Quillmoor Studios" "ProductName" "Pictaria" "FileVersion" "1.0.2.0" \
