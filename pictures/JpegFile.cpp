@@ -114,7 +114,7 @@ public:
     RawPlan(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& columns,
             const std::vector<std::int32_t>& rows)
         : components_(c.num_components), h_(c.max_h_samp_factor), v_(c.max_v_samp_factor),
-          imcuRows_(8 * c.max_v_samp_factor), columns_(columns), rows_(rows)
+          imcuRows_(8 * c.max_v_samp_factor), rows_(rows)
     {
         for (int ci = 0; ci < components_; ++ci) {
             const jpeg_component_info& comp = c.comp_info[ci];
@@ -135,7 +135,7 @@ public:
         }
         // Which blocks the sampled pixels read: the luma block under each, and for chroma the
         // block of each of the (up to) two samples the filter blends in each direction.
-        for (const std::int32_t x : columns_) {
+        for (const std::int32_t x : columns) {
             component_[0].blockColumnNeeded[std::size_t(x / 8)] = 1;
             if (components_ == 3) {
                 const auto [c0, c1] = ChromaColumns(x);
@@ -156,7 +156,7 @@ public:
             component_[2].blockRowNeeded = component_[1].blockRowNeeded;
         }
         mcusPerRow_ = c.MCUs_per_row;
-        for (const std::int32_t x : columns_) {
+        for (const std::int32_t x : columns) {
             const auto [near, far] = components_ == 3 ? ChromaColumns(x) : std::pair{x, x};
             const bool even = x % 2 == 0;
             taps_.push_back({x, near, far, v_ == 1 ? (even ? 1 : 2) : (even ? 8 : 7)});
@@ -229,8 +229,8 @@ public:
             const std::int32_t y = rows_[nextRow_];
             const JSAMPLE* luma = Sample(0, Slot(y, imcuRows_), y % imcuRows_);
             if (components_ == 1) {
-                for (std::size_t t = 0; t < columns_.size(); ++t) {
-                    const JSAMPLE g = luma[columns_[t]];
+                for (std::size_t t = 0; t < taps_.size(); ++t) {
+                    const JSAMPLE g = luma[taps_[t].luma];
                     target[t] = RGB(g, g, g);
                 }
                 continue;
@@ -337,7 +337,6 @@ private:
 
     int components_, h_, v_;
     std::int32_t imcuRows_;
-    const std::vector<std::int32_t>& columns_;
     const std::vector<std::int32_t>& rows_;
     std::array<Component, 3> component_{};
     JDIMENSION mcusPerRow_ = 1;
