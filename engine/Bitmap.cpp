@@ -44,6 +44,25 @@ void Draw(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src)
     }
 }
 
+void DrawEnlarged(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src, std::int32_t factor)
+{
+    if (factor <= 1) {
+        Draw(target, x, y, src);
+        return;
+    }
+    const Span cols = Clip(x, src.Width * factor, target.Width);
+    const Span rows = Clip(y, src.Height * factor, target.Height);
+    for (std::int32_t ty = rows.first; ty < rows.last; ++ty) {
+        const Colour* from = src.Row(ty / factor);
+        Colour* to = target.Row(y + ty) + x;
+        for (std::int32_t tx = cols.first; tx < cols.last; ++tx) {
+            const Colour colour = from[tx / factor];
+            if (!src.Transparent || colour != src.TransparentColor)
+                to[tx] = colour;
+        }
+    }
+}
+
 void FillRect(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Colour colour)
 {
     left = std::max(left, 0);

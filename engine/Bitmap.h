@@ -33,6 +33,11 @@ struct Bitmap {
 // Copies src unscaled with its top-left corner at (x, y), clipped to target.
 void Draw(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src);
 
+// Draws src enlarged factor times, pixel for pixel: each of its pixels becomes a factor x factor
+// block with the block of pixel (0, 0) at (x, y), clipped to target. A transparent bitmap leaves
+// out the blocks of its transparent colour, so the rule stays exact at any factor.
+void DrawEnlarged(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src, std::int32_t factor);
+
 // Paints the rectangle [left, right) x [top, bottom), clipped to target.
 void FillRect(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Colour colour);
 

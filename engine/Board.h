@@ -24,9 +24,10 @@ struct GAMESTATE {
     bool Solved = false;
     bool ShowNumbers = false;
     std::string CurrentPicturePath;
-    std::array<Bitmap, CellCount> TileBitmaps;           // indexed by piece; 8 is the piece taken out
+    std::array<Bitmap, CellCount> TileBitmaps;           // by piece (8 is taken out); 107 x 80 times BoardScale
     std::array<Bitmap, CellCount> NumberBitmaps;         // the tile-number overlays
-    Bitmap GridBitmap;                                   // the 321 x 240 board picture
+    Bitmap GridBitmap;                                   // the 321 x 240 board picture, times BoardScale
+    std::int32_t BoardScale = 1;                         // device pixels per board pixel, each way
 };
 
 struct CONTROLLER {

@@ -14,3 +14,8 @@ inline constexpr std::int32_t BoardHeight = GridRows * TileHeight;    // 240
 constexpr std::int32_t CellIndex(std::int32_t column, std::int32_t row) { return row * GridColumns + column; }
 constexpr std::int32_t CellLeft(std::int32_t column) { return column * TileWidth; }
 constexpr std::int32_t CellTop(std::int32_t row) { return row * TileHeight; }
+
+// The board picture may be drawn finer than its grid, at a whole number of device pixels per
+// board pixel each way (a screen's device pixel ratio, rounded up). Clicks, cells and every other
+// measure of the game stay in board pixels.
+inline constexpr std::int32_t MaxBoardScale = 8;

@@ -18,7 +18,7 @@ void InitializeGame()
     GameState.ShowNumbers = false;
     for (std::size_t piece = 0; piece < CellCount; ++piece)
         GameState.TileLabels[piece] = std::uint8_t(piece + 1);
-    GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
+    GameState.GridBitmap.SetSize(BoardWidth * GameState.BoardScale, BoardHeight * GameState.BoardScale);
 
     // A missing or unreadable overlay stops the loading at that file; the ones after it stay
     // unmade and are never drawn. The game is still set up and started, and only then is the
@@ -36,7 +36,7 @@ void InitializeGame()
     }
 
     for (Bitmap& tile : GameState.TileBitmaps)
-        tile.SetSize(TileWidth, TileHeight);
+        tile.SetSize(TileWidth * GameState.BoardScale, TileHeight * GameState.BoardScale);
     StartNewGame("");
     if (overlayError)
         std::rethrow_exception(overlayError);

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
+#include "pictures/Sampling.h"
 
 #include <dirent.h>
 
@@ -22,6 +23,23 @@ std::string UpperExtension(const std::string& name)
     return ext;
 }
 
+// Point-samples a tile to width x height by the rule the readers use.
+Bitmap Resampled(const Bitmap& tile, std::int32_t width, std::int32_t height)
+{
+    Bitmap out;
+    out.SetSize(width, height);
+    if (tile.Empty())
+        return out;
+    const std::vector<std::int32_t> columns = SourceIndices(tile.Width, width);
+    for (std::int32_t y = 0; y < height; ++y) {
+        const Colour* from = tile.Row(SourceIndex(y, tile.Height, height));
+        Colour* to = out.Row(y);
+        for (std::int32_t x = 0; x < width; ++x)
+            to[x] = from[columns[std::size_t(x)]];
+    }
+    return out;
+}
+
 } // namespace
 
 PictureKind PictureKindOf(const std::string& path)
@@ -34,13 +52,13 @@ PictureKind PictureKindOf(const std::string& path)
     return PictureKind::None;
 }
 
-Bitmap LoadBoardPicture(const std::string& path)
+Bitmap LoadBoardPicture(const std::string& path, std::int32_t scale)
 {
     switch (PictureKindOf(path)) {
     case PictureKind::Bitmap:
-        return LoadBitmapFile(path, BoardWidth, BoardHeight);
+        return LoadBitmapFile(path, BoardWidth * scale, BoardHeight * scale);
     case PictureKind::Jpeg:
-        return LoadJpegFile(path, BoardWidth, BoardHeight);
+        return LoadJpegFile(path, BoardWidth * scale, BoardHeight * scale);
     case PictureKind::None:
         break;
     }
@@ -51,17 +69,29 @@ void LoadPuzzlePicture(const std::string& path)
 {
     if (PictureKindOf(path) == PictureKind::None)
         return;
+    const std::int32_t scale = GameState.BoardScale;
     Bitmap work;
     try {
-        work = LoadBoardPicture(path);
+        work = LoadBoardPicture(path, scale);
     } catch (const PictureError&) {
         return;   // passed over silently: the tiles keep the previous picture
     }
     for (std::int32_t r = 0; r < GridRows; ++r)
         for (std::int32_t c = 0; c < GridColumns; ++c)
-            CopyRect(GameState.TileBitmaps[std::size_t(CellIndex(c, r))], 0, 0, work, CellLeft(c), CellTop(r),
-                     TileWidth, TileHeight);
+            CopyRect(GameState.TileBitmaps[std::size_t(CellIndex(c, r))], 0, 0, work, CellLeft(c) * scale,
+                     CellTop(r) * scale, TileWidth * scale, TileHeight * scale);
     GameState.CurrentPicturePath = path;
+}
+
+void ScalePuzzlePicture()
+{
+    const std::int32_t width = TileWidth * GameState.BoardScale;
+    const std::int32_t height = TileHeight * GameState.BoardScale;
+    for (Bitmap& tile : GameState.TileBitmaps)
+        if (tile.Width != width || tile.Height != height)
+            tile = Resampled(tile, width, height);
+    if (!GameState.CurrentPicturePath.empty())
+        LoadPuzzlePicture(GameState.CurrentPicturePath);
 }
 
 std::vector<std::string> PictureCandidates()

@@ -12,13 +12,19 @@ enum class PictureKind { None, Bitmap, Jpeg };
 // upper-cased, compared with ".BMP", ".JPEG" and ".JPG".
 PictureKind PictureKindOf(const std::string& path);
 
-// The picture as the board would show it: point-sampled to 321 x 240. Throws PictureError
-// when the file cannot be used.
-Bitmap LoadBoardPicture(const std::string& path);
+// The picture as the board would show it: point-sampled to 321 x 240, times scale each way.
+// Throws PictureError when the file cannot be used.
+Bitmap LoadBoardPicture(const std::string& path, std::int32_t scale = 1);
 
-// Scales the picture to 321 x 240 and cuts it into GameState.TileBitmaps, then sets
-// CurrentPicturePath. A file that cannot be used changes nothing and shows nothing.
+// Scales the picture to 321 x 240 (times GameState.BoardScale) and cuts it into
+// GameState.TileBitmaps, then sets CurrentPicturePath. A file that cannot be used changes
+// nothing and shows nothing.
 void LoadPuzzlePicture(const std::string& path);
+
+// Brings the nine tiles to GameState.BoardScale: the picture in play is read again at that
+// size; when it cannot be read any more (or none was ever loaded), the tiles as they are are
+// point-sampled to it, so the board keeps its picture rather than turning white.
+void ScalePuzzlePicture();
 
 // Loads the given file, or for an empty path one drawn at random from Images/ that is not
 // the picture now in play. The candidates pass through the main window's list lstPics.

@@ -4,6 +4,9 @@
 #include "engine/Board.h"
 #include "engine/GameWindow.h"
 #include "engine/Turn.h"
+#include "pictures/Pictures.h"
+
+#include <algorithm>
 
 namespace {
 
@@ -24,9 +27,11 @@ void WriteScoreLabels()
     MainWindow->SetLabelText(GameWindow::lblMoves, "Moves: " + std::to_string(GameState.MoveCount));
 }
 
-// The finished picture: all nine tiles at home, no overlays, whatever the board holds.
-void DrawSolvedBoard()
+// The finished picture: all nine tiles at home, no overlays, whatever the board holds. Returns
+// the board lines of the text view.
+std::string ComposeSolvedBoard()
 {
+    const std::int32_t scale = GameState.BoardScale;
     std::string text;
     for (std::int32_t r = 0; r < GridRows; ++r) {
         std::string line;
@@ -34,18 +39,16 @@ void DrawSolvedBoard()
             const auto cell = std::size_t(CellIndex(c, r));
             line += ' ';
             line += Digit(GameState.TileLabels[cell]);
-            Draw(GameState.GridBitmap, CellLeft(c), CellTop(r), GameState.TileBitmaps[cell]);
+            Draw(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale, GameState.TileBitmaps[cell]);
         }
         text += line + "\n";
     }
-    MainWindow->SetLabelText(GameWindow::Label1, text + "\n");
-    MainWindow->SetBoardPicture(GameState.GridBitmap);
-    AppendKeyLegend();
-    WriteScoreLabels();
+    return text;
 }
 
-void DrawPlayingBoard()
+std::string ComposePlayingBoard()
 {
+    const std::int32_t scale = GameState.BoardScale;
     std::string text;
     for (std::int32_t r = 0; r < GridRows; ++r) {
         std::string line;
@@ -53,27 +56,41 @@ void DrawPlayingBoard()
             const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
             line += ' ';
             if (piece == BlankCell) {
-                FillRect(GameState.GridBitmap, CellLeft(c), CellTop(r), CellLeft(c) + TileWidth, CellTop(r) + TileHeight,
-                         EmptyCellBrush);
+                FillRect(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale,
+                         (CellLeft(c) + TileWidth) * scale, (CellTop(r) + TileHeight) * scale, EmptyCellBrush);
                 line += '_';
             } else {
-                Draw(GameState.GridBitmap, CellLeft(c), CellTop(r), GameState.TileBitmaps[std::size_t(piece)]);
+                Draw(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale,
+                     GameState.TileBitmaps[std::size_t(piece)]);
                 line += Digit(GameState.TileLabels[std::size_t(piece)]);
             }
         }
         text += line + "\n";
     }
-    MainWindow->SetLabelText(GameWindow::Label1, text + "\n");
 
+    // An overlay is enlarged pixel for pixel, never smoothed, so its magenta stays exact.
     if (GameState.ShowNumbers)
         for (std::int32_t r = 0; r < GridRows; ++r)
             for (std::int32_t c = 0; c < GridColumns; ++c) {
                 const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
                 if (piece != BlankCell)
-                    Draw(GameState.GridBitmap, CellLeft(c) + OverlayInset, CellTop(r) + OverlayInset,
-                         GameState.NumberBitmaps[std::size_t(piece)]);
+                    DrawEnlarged(GameState.GridBitmap, (CellLeft(c) + OverlayInset) * scale,
+                                 (CellTop(r) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)], scale);
             }
+    return text;
+}
 
+void DrawSolvedBoard()
+{
+    MainWindow->SetLabelText(GameWindow::Label1, ComposeSolvedBoard() + "\n");
+    MainWindow->SetBoardPicture(GameState.GridBitmap);
+    AppendKeyLegend();
+    WriteScoreLabels();
+}
+
+void DrawPlayingBoard()
+{
+    MainWindow->SetLabelText(GameWindow::Label1, ComposePlayingBoard() + "\n");
     MainWindow->SetBoardPicture(GameState.GridBitmap);
     WriteScoreLabels();
     AppendKeyLegend();
@@ -87,6 +104,25 @@ void DrawBoard()
         DrawSolvedBoard();
     else
         DrawPlayingBoard();
+}
+
+void SetBoardScale(std::int32_t scale)
+{
+    scale = std::clamp(scale, 1, MaxBoardScale);
+    if (scale == GameState.BoardScale)
+        return;
+    GameState.BoardScale = scale;
+    // Before the set-up there is nothing to redo: it makes every picture at this scale.
+    if (GameState.GridBitmap.Empty())
+        return;
+    GameState.GridBitmap.SetSize(BoardWidth * scale, BoardHeight * scale);
+    ScalePuzzlePicture();
+    // Only the picture changes: the texts, the game and its clock are left as they are.
+    if (GameState.Solved)
+        ComposeSolvedBoard();
+    else
+        ComposePlayingBoard();
+    MainWindow->SetBoardPicture(GameState.GridBitmap);
 }
 
 void AppendKeyLegend()

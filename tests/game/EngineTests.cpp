@@ -6,6 +6,7 @@
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "engine/Setup.h"
+#include "view/Draw.h"
 #include "engine/Turn.h"
 
 #include <QTemporaryDir>
@@ -457,6 +458,26 @@ private slots:
         QVERIFY(!GameState.Solved);
         QVERIFY(window.gameTimer);
         QCOMPARE(window.labels[GameWindow::lblMoves], std::string("Moves: 0"));
+    }
+
+    // A scale given before the set-up is the one the set-up makes the board at.
+    void setUpAtTheScaleGivenBefore()
+    {
+        QTemporaryDir dir;
+        QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
+        for (int i = 1; i <= 9; ++i)
+            WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
+        const QString cwd = QDir::currentPath();
+        QDir::setCurrent(dir.path());
+        GameState = GAMESTATE{};
+        SetBoardScale(2);
+        InitializeGame();
+        QDir::setCurrent(cwd);
+        QCOMPARE(GameState.GridBitmap.Width, 642);
+        QCOMPARE(GameState.GridBitmap.Height, 480);
+        QCOMPARE(GameState.TileBitmaps[8].Width, 214);
+        QCOMPARE(GameState.TileBitmaps[8].Height, 160);
+        QCOMPARE(window.boardPicture.Width, 642);
     }
 
     // A missing overlay stops the loading at that file with the error the player sees, but the

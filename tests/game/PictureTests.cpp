@@ -25,25 +25,31 @@ class PictureTests : public QObject {
 
     std::string Path(const QString& name) const { return dir.filePath(name).toStdString(); }
 
-    // The picture the tiles show, put back together.
-    static Bitmap TilesTogether()
+    // The picture the tiles show, put back together; at scale s each tile is 107s x 80s.
+    static Bitmap TilesTogether(int scale = 1)
     {
         Bitmap whole;
-        whole.SetSize(BoardWidth, BoardHeight);
-        for (int i = 0; i < CellCount; ++i)
-            Draw(whole, CellLeft(i % 3), CellTop(i / 3), GameState.TileBitmaps[std::size_t(i)]);
+        whole.SetSize(BoardWidth * scale, BoardHeight * scale);
+        for (int i = 0; i < CellCount; ++i) {
+            const Bitmap& tile = GameState.TileBitmaps[std::size_t(i)];
+            if (tile.Width != TileWidth * scale || tile.Height != TileHeight * scale)
+                QTest::qFail("a tile is not of the board's scale", __FILE__, __LINE__);
+            Draw(whole, CellLeft(i % 3) * scale, CellTop(i / 3) * scale, tile);
+        }
         return whole;
     }
 
-    // The source pixel each board pixel must show: floor(x * width / 321), floor(y * height / 240).
-    static Bitmap SampledByHand(const Bitmap& source)
+    // The source pixel each board pixel must show: floor(x * width / 321), floor(y * height / 240);
+    // at scale s each device pixel by the same rule with 321s and 240s.
+    static Bitmap SampledByHand(const Bitmap& source, int scale = 1)
     {
+        const int width = BoardWidth * scale, height = BoardHeight * scale;
         Bitmap out;
-        out.SetSize(BoardWidth, BoardHeight);
-        for (int y = 0; y < BoardHeight; ++y)
-            for (int x = 0; x < BoardWidth; ++x)
-                out.Row(y)[x] = source.Pixel(int(std::int64_t(x) * source.Width / BoardWidth),
-                                             int(std::int64_t(y) * source.Height / BoardHeight));
+        out.SetSize(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out.Row(y)[x] = source.Pixel(int(std::int64_t(x) * source.Width / width),
+                                             int(std::int64_t(y) * source.Height / height));
         return out;
     }
 
@@ -140,6 +146,65 @@ private slots:
         ComparePictures(shown, SampledByHand(picture));
         if (width == 642)
             QCOMPARE(shown.Pixel(5, 7), picture.Pixel(10, 14));
+    }
+
+    // At two device pixels per board pixel each device pixel takes its own picture pixel, so a
+    // 642 x 480 picture shows every one of its pixels; other sizes follow the rule at 642 x 480.
+    void picturesAtTwiceTheScale_data()
+    {
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("jpeg");
+        QTest::newRow("642 x 480 bitmap, pixel for pixel") << 642 << 480 << false;
+        QTest::newRow("321 x 240 bitmap, each pixel doubled") << 321 << 240 << false;
+        QTest::newRow("100 x 100 bitmap") << 100 << 100 << false;
+        QTest::newRow("2000 x 90 bitmap") << 2000 << 90 << false;
+        QTest::newRow("1203 x 917 JPEG") << 1203 << 917 << true;
+        QTest::newRow("642 x 481 JPEG") << 642 << 481 << true;
+    }
+    void picturesAtTwiceTheScale()
+    {
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, jpeg);
+        for (Bitmap& tile : GameState.TileBitmaps)
+            tile.SetSize(214, 160);
+        GameState.BoardScale = 2;
+        const Bitmap picture = BusyPicture(width, height);
+        const std::string bytes = jpeg ? EncodeJpeg(picture, JpegOptions{}) : Bmp24(picture);
+        const std::string path = Path(jpeg ? "p.jpg" : "p.bmp");
+        WriteFile(path, bytes);
+        LoadPuzzlePicture(path);
+        ComparePictures(TilesTogether(2), SampledByHand(jpeg ? DecodeWholeJpeg(bytes) : picture, 2));
+    }
+
+    // A new scale reads the picture in play again at that size; when it cannot be read any
+    // more, the tiles there are are sampled to it instead of turning white.
+    void changingTheScaleReadsThePictureAgain()
+    {
+        const Bitmap picture = BusyPicture(642, 480);
+        WriteFile(Path("p.bmp"), Bmp24(picture));
+        LoadPuzzlePicture(Path("p.bmp"));
+        GameState.BoardScale = 2;
+        ScalePuzzlePicture();
+        ComparePictures(TilesTogether(2), picture);   // read again, not the 1x tiles enlarged
+        QCOMPARE(GameState.CurrentPicturePath, Path("p.bmp"));
+
+        QVERIFY(QFile::remove(QString::fromStdString(Path("p.bmp"))));
+        GameState.BoardScale = 3;
+        ScalePuzzlePicture();
+        ComparePictures(TilesTogether(3), SampledByHand(picture, 3));   // 214 -> 321: x * 2 / 3
+        GameState.BoardScale = 1;
+        ScalePuzzlePicture();
+        ComparePictures(TilesTogether(1), SampledByHand(SampledByHand(picture, 3), 1));
+        QCOMPARE(GameState.CurrentPicturePath, Path("p.bmp"));
+    }
+
+    void noPictureYetStaysWhiteAtAnyScale()
+    {
+        GameState.BoardScale = 2;
+        ScalePuzzlePicture();
+        ComparePictures(TilesTogether(2), SolidBitmap(642, 480, clWhite));
     }
 
     // The game's decode, which skips the rows it does not sample, against decoding every row.
