@@ -11,9 +11,12 @@
 #include "pictures/Pictures.h"
 #include "view/Draw.h"
 
+#include <QEvent>
 #include <QFile>
 #include <QMessageBox>
 
+#include <algorithm>
+#include <cmath>
 #include <cstdlib>
 #include <stdexcept>
 
@@ -25,6 +28,12 @@ QImage ToImage(const Bitmap& picture)
     const QImage view(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
                       picture.Width * 4, QImage::Format_RGB32);
     return view.copy();
+}
+
+int BoardScaleFor(qreal devicePixelRatio)
+{
+    // A ratio a rounding error above a whole number is that number.
+    return std::max(1, int(std::ceil(devicePixelRatio - 1e-6)));
 }
 
 namespace {
@@ -166,7 +175,10 @@ void TfrmMain::CreateComponents()
     // touching the game.
     dlgOpenPicture->Preview = [](const QString& path) {
         try {
-            return ToImage(LoadBoardPicture(QFile::encodeName(path).toStdString()));
+            // At the board's own scale, so the preview is as sharp as the board.
+            QImage image = ToImage(LoadBoardPicture(QFile::encodeName(path).toStdString(), GameState.BoardScale));
+            image.setDevicePixelRatio(GameState.BoardScale);
+            return image;
         } catch (const PictureError&) {
             return QImage();
         }
@@ -204,7 +216,26 @@ void TfrmMain::ConnectEvents()
 
 void TfrmMain::FormCreate()
 {
+    FitBoardToScreen();   // so that the first board is made at the screen's own pixels
     InitializeGame();
+}
+
+bool TfrmMain::event(QEvent* event)
+{
+    const bool handled = TForm::event(event);
+    // Moved to a screen with another ratio, or the ratio changed: the board is drawn again at it.
+    if (event->type() == QEvent::ScreenChangeInternal || event->type() == QEvent::Show
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+    )
+        Guard([this] { FitBoardToScreen(); });
+    return handled;
+}
+
+void TfrmMain::FitBoardToScreen()
+{
+    SetBoardScale(BoardScaleFor(devicePixelRatioF()));
 }
 
 void TfrmMain::FormShow()
@@ -344,7 +375,10 @@ void TfrmMain::SetLabelText(Label label, const std::string& text)
 
 void TfrmMain::SetBoardPicture(const Bitmap& picture)
 {
-    imgGameGrid->SetPicture(ToImage(picture));
+    // A board made at s device pixels per board pixel is shown 321 x 240 in the layout's pixels.
+    QImage image = ToImage(picture);
+    image.setDevicePixelRatio(qreal(std::max(1, picture.Width / BoardWidth)));
+    imgGameGrid->SetPicture(image);
 }
 
 bool TfrmMain::Checked(Check control) const

@@ -10,6 +10,9 @@ QString CopyrightNotice();
 // A game raster as a Qt image.
 QImage ToImage(const Bitmap& picture);
 
+// The board's scale for a screen's device pixel ratio: the ratio rounded up to a whole number.
+int BoardScaleFor(qreal devicePixelRatio);
+
 class TfrmMain : public TForm, public GameWindow {
 public:
     TfrmMain();
@@ -92,8 +95,13 @@ public:
     void ShowMessageBox(const std::string& text, const std::string& caption) override;
     [[noreturn]] void ExitProcess(int status) override;
 
+protected:
+    bool event(QEvent* event) override;
+
 private:
     void CreateComponents();
+    // Hands the game the device pixel ratio of the window's screen, rounded up.
+    void FitBoardToScreen();
     void ConnectEvents();
     TLabel* LabelOf(Label label) const;
 };
