@@ -1,5 +1,10 @@
 // tests/window/MainWindowTests.cpp: the real main window offscreen: its layout, its handlers, a whole game.
 #include "Main/Main.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "app/OpenPictureDialog.h"
+#include "app/Timer.h"
 #include "app/WinMain.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
