@@ -6,6 +6,8 @@
 #include <QFontDatabase>
 #include <QFontInfo>
 #include <QFontMetrics>
+#include <QGuiApplication>
+#include <QHash>
 #include <QIcon>
 #include <QIconEngine>
 #include <QImageReader>
@@ -13,13 +15,35 @@
 #include <QPalette>
 #include <QPixmap>
 #include <QProxyStyle>
+#include <QScreen>
 #include <QStyleFactory>
 
 #include <cmath>
 #include <functional>
 
-QFont MakeFont(const QString& face, int height, bool bold, bool underline)
+namespace {
+
+struct FontRequest {
+    QString face;
+    int height;
+    bool bold;
+    bool underline;
+};
+
+// What each font MakeFont has given was asked as, by the font's key, so that a window that
+// moves to a screen of another ratio can have its fonts made again.
+QHash<QString, FontRequest>& MadeFonts()
 {
+    static QHash<QString, FontRequest> made;
+    return made;
+}
+
+} // namespace
+
+QFont MakeFont(const QString& face, int height, bool bold, bool underline, qreal ratio)
+{
+    if (ratio <= 0)
+        ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
     // Only negative heights are used: the character height without internal leading, which for
     // these faces is the ascent, and Qt's pixel size for a scalable face.
     QFont font(face);
@@ -29,15 +53,27 @@ QFont MakeFont(const QString& face, int height, bool bold, bool underline)
     // The classic faces were drawn without smoothing, and their metrics assume it.
     font.setStyleStrategy(QFont::NoAntialias);
     // A bitmap face comes only in the sizes it was drawn in (the stand-in for MS Sans Serif has
-    // just its 8-point size): at any other size the scalable substitute stands in. The plain
+    // just its 8-point size, 13 device pixels): at any other size, and on any screen whose
+    // device pixel ratio is not 1, the scalable substitute stands in, so that every text is
+    // drawn at the screen's own size rather than with small glyphs spaced out. The plain
     // face answers for its bold and underlined forms, which are drawn from the same bitmaps,
     // so no bold form is made just to ask.
     QFont plain = font;
     plain.setBold(false);
     plain.setUnderline(false);
-    if (!QFontDatabase::isScalable(QFontInfo(plain).family()) && QFontMetrics(plain).ascent() != std::abs(height))
+    if (!QFontDatabase::isScalable(QFontInfo(plain).family()) &&
+        (ratio != 1 || QFontMetrics(plain).ascent() != std::abs(height)))
         font.setFamilies(QFont::substitutes(face));
+    MadeFonts().insert(font.key(), FontRequest{face, height, bold, underline});
     return font;
+}
+
+QFont FontForRatio(const QFont& font, qreal ratio)
+{
+    const auto request = MadeFonts().constFind(font.key());
+    if (request == MadeFonts().constEnd())
+        return font;
+    return MakeFont(request->face, request->height, request->bold, request->underline, ratio);
 }
 
 namespace {
@@ -151,7 +187,9 @@ void ApplyClassicLook(QApplication& application)
     application.setStyle(new ClassicStyle);
     application.setPalette(ClassicPalette());
     InstallFonts();
-    application.setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+    // For the primary screen, where the first boxes of the start-up show; the main window
+    // makes it again for its own screen.
+    application.setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11, false, false, 0));
 }
 
 QImage ReadStoredPicture(const QString& path)

@@ -26,8 +26,13 @@ inline const QColor WindowText{0, 0, 0};
 QImage ReadStoredPicture(const QString& path);
 
 // A font asked for by face name and the classic negative height, the character height in
-// pixels without internal leading.
-QFont MakeFont(const QString& face, int height, bool bold = false, bool underline = false);
+// pixels without internal leading, for a screen of the given device pixel ratio (0: the primary
+// screen's). Heights are layout pixels at every ratio.
+QFont MakeFont(const QString& face, int height, bool bold = false, bool underline = false, qreal ratio = 1);
+
+// The font MakeFont gave, made again for another device pixel ratio; any other font comes back
+// as it is.
+QFont FontForRatio(const QFont& font, qreal ratio);
 
 // Puts the classic silver style and palette and the program's fonts in place for the whole
 // application, the default font being MS Sans Serif at 8 points.

@@ -8,7 +8,9 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <algorithm>
 #include <cmath>
+#include <vector>
 
 TCheckBox::TCheckBox(QWidget* parent, const QString& caption) : QCheckBox(caption, parent)
 {
@@ -48,6 +50,13 @@ void TLabel::SetCaption(const QString& caption)
     if (caption == text())
         return;
     setText(caption);
+    sizeStale_ = AutoSize;
+    if (!isHidden())
+        FitText();
+}
+
+void TLabel::FitNewFont()
+{
     sizeStale_ = AutoSize;
     if (!isHidden())
         FitText();
@@ -220,21 +229,62 @@ void TImage::SetPicture(const QImage& picture)
 {
     make_ = nullptr;
     picture_ = picture;
+    shown_ = QImage();
     update();
 }
 
 void TImage::SetPicture(std::function<QImage()> make)
 {
     picture_ = QImage();
+    shown_ = QImage();
     make_ = std::move(make);
     update();
+}
+
+namespace {
+
+// The picture pixel that device pixel index shows, along one axis: the one nearest its centre.
+int SampledPixel(int device, qreal pictureRatio, qreal screenRatio)
+{
+    return int(std::floor((device + 0.5) * pictureRatio / screenRatio));
+}
+
+} // namespace
+
+QImage TImage::Shown(qreal ratio) const
+{
+    const QImage& picture = Picture();
+    const qreal own = picture.devicePixelRatio();
+    if (picture.isNull() || own == ratio)
+        return picture;
+    if (!shown_.isNull() && shown_.devicePixelRatio() == ratio)
+        return shown_;
+    const QImage source = picture.depth() == 32
+        ? picture
+        : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+    // The device pixels the picture's layout size covers, a part-covered last one included.
+    const int width = int(std::ceil(source.width() / own * ratio - 1e-6));
+    const int height = int(std::ceil(source.height() / own * ratio - 1e-6));
+    QImage shown(width, height, source.format());
+    std::vector<int> columns(std::size_t(std::max(width, 0)));
+    for (int x = 0; x < width; ++x)
+        columns[std::size_t(x)] = std::min(source.width() - 1, SampledPixel(x, own, ratio));
+    for (int y = 0; y < height; ++y) {
+        const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(std::min(source.height() - 1, SampledPixel(y, own, ratio))));
+        auto* to = reinterpret_cast<quint32*>(shown.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            to[x] = from[columns[std::size_t(x)]];
+    }
+    shown.setDevicePixelRatio(ratio);
+    shown_ = shown;
+    return shown;
 }
 
 void TImage::paintEvent(QPaintEvent*)
 {
     // Painted by hand: a disabled QLabel would grey its pixmap, and the solved picture must not.
     QPainter painter(this);
-    painter.drawImage(0, 0, Picture());
+    painter.drawImage(0, 0, Shown(devicePixelRatioF()));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
@@ -251,7 +301,18 @@ void TImage::MouseDown(QMouseEvent* event)
 {
     event->accept();
     const QPointF at = event->position();
-    const QPoint pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    QPoint pixel(static_cast<int>(std::floor(at.x())), static_cast<int>(std::floor(at.y())));
+    // Where the picture is sampled to the screen's pixels, the press goes to the layout pixel
+    // of the picture pixel that the device pixel under the pointer shows.
+    const qreal ratio = devicePixelRatioF();
+    const qreal own = picture_.isNull() ? ratio : picture_.devicePixelRatio();
+    if (own != ratio) {
+        const auto layoutPixel = [&](qreal position) {
+            const int device = int(std::floor(position * ratio + 1e-6));
+            return int(std::floor(SampledPixel(device, own, ratio) / own));
+        };
+        pixel = QPoint(layoutPixel(at.x()), layoutPixel(at.y()));
+    }
     if (OnMouseDown)
         Guard([&] { OnMouseDown(event->button(), pixel); });
 }

@@ -46,6 +46,9 @@ public:
     QString Caption() const { return text(); }
     // A label with automatic size takes the size of each new text.
     void SetCaption(const QString& caption);
+    // A label with automatic size takes the size of its text in a new font (one made for a
+    // screen of another ratio).
+    void FitNewFont();
     void SetFontColour(const QColor& colour);
     void setVisible(bool visible) override;
 
@@ -138,8 +141,15 @@ public:
     bool PictureMade() const { return !make_; }
 
     // Every press of a mouse button, the second press of a double click included, in the
-    // control's own pixels.
+    // control's own pixels: the layout pixel of the picture pixel drawn under the pointer.
     std::function<void(Qt::MouseButton button, QPoint at)> OnMouseDown;
+
+    // The picture as it is drawn on a screen of the given device pixel ratio. A picture made for
+    // another ratio (its own device pixel ratio) is sampled to the screen's pixels: device pixel
+    // X shows picture pixel floor((X + 1/2) x picture ratio / screen ratio), the one nearest its
+    // centre, with no blending, so it is no blurrier than one device pixel and every edge of the
+    // picture's pixels falls on the device-pixel edge nearest to it.
+    QImage Shown(qreal ratio) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -151,6 +161,7 @@ private:
 
     mutable QImage picture_;
     mutable std::function<QImage()> make_;
+    mutable QImage shown_;   // the picture sampled for the screen it was last drawn on
 };
 
 class TGroupBox : public QGroupBox {

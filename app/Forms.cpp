@@ -152,11 +152,43 @@ bool TForm::event(QEvent* event)
     const bool handled = QMainWindow::event(event);
     if (event->type() == QEvent::WindowActivate && OnActivate)
         Guard(OnActivate);
+    if (event->type() == QEvent::ScreenChangeInternal
+#if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
+        || event->type() == QEvent::DevicePixelRatioChange
+#endif
+    )
+        FitFontsToScreen();
     return handled;
+}
+
+void TForm::FitFontsToScreen()
+{
+    const qreal ratio = devicePixelRatioF();
+    if (ratio == fontRatio_)
+        return;
+    fontRatio_ = ratio;
+    const QList<TLabel*> labels = findChildren<TLabel*>();
+    QList<QFont> before;
+    for (TLabel* label : labels)
+        before << label->font();
+    QList<QWidget*> widgets = findChildren<QWidget*>();
+    widgets.prepend(this);
+    for (QWidget* widget : widgets)
+        if (widget->testAttribute(Qt::WA_SetFont))
+            if (const QFont font = FontForRatio(widget->font(), ratio); font != widget->font())
+                widget->setFont(font);
+    if (Application && this == Application->MainForm())
+        if (const QFont font = FontForRatio(QApplication::font(), ratio); font != QApplication::font())
+            QApplication::setFont(font);
+    for (qsizetype i = 0; i < labels.size(); ++i)
+        if (labels[i]->font() != before[i])
+            labels[i]->FitNewFont();
 }
 
 void TForm::showEvent(QShowEvent* event)
 {
+    // Before the form is first seen: its fonts for the screen it shows on.
+    FitFontsToScreen();
     QMainWindow::showEvent(event);
     // A spontaneous show is the window system restoring the window, not the form being shown.
     if (event->spontaneous())

@@ -110,8 +110,13 @@ protected:
 
 private:
     void PlaceAtFirstShowing();
+    // Makes the form's fonts again for its screen's device pixel ratio when that changed (the
+    // main form's also the application's, for menus and boxes); labels with automatic size
+    // take the size of their text in them.
+    void FitFontsToScreen();
 
     QWidget* client_;
+    qreal fontRatio_ = 1;   // the ratio the layout's fonts were made for
     QEventLoop* modalLoop_ = nullptr;
     bool showingModal_ = false;
     int outerWidth_ = 0;
