@@ -166,8 +166,11 @@ void TForm::FitFontsToScreen()
     const qreal ratio = devicePixelRatioF();
     if (ratio == fontRatio_)
         return;
-    fontRatio_ = ratio;
     const QList<TLabel*> labels = findChildren<TLabel*>();
+    if (fontRatio_ == 1)
+        for (TLabel* label : labels)
+            labelsAtRatio1_.insert(label, {label->size(), label->Caption()});
+    fontRatio_ = ratio;
     QList<QFont> before;
     for (TLabel* label : labels)
         before << label->font();
@@ -180,9 +183,16 @@ void TForm::FitFontsToScreen()
     if (Application && this == Application->MainForm())
         if (const QFont font = FontForRatio(QApplication::font(), ratio); font != QApplication::font())
             QApplication::setFont(font);
-    for (qsizetype i = 0; i < labels.size(); ++i)
-        if (labels[i]->font() != before[i])
+    for (qsizetype i = 0; i < labels.size(); ++i) {
+        if (labels[i]->font() == before[i])
+            continue;
+        // Back at ratio 1 a label has its layout's size again, unless its caption changed.
+        const auto atRatio1 = labelsAtRatio1_.constFind(labels[i]);
+        if (ratio == 1 && atRatio1 != labelsAtRatio1_.constEnd() && atRatio1->caption == labels[i]->Caption())
+            labels[i]->resize(atRatio1->size);
+        else
             labels[i]->FitNewFont();
+    }
 }
 
 void TForm::showEvent(QShowEvent* event)

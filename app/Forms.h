@@ -2,6 +2,7 @@
 #pragma once
 
 #include <QApplication>
+#include <QHash>
 #include <QMainWindow>
 
 #include <exception>
@@ -63,6 +64,8 @@ extern TApplication* Application;
 
 // A top-level window with the form events: creation after the constructor, show before the
 // window is first seen, activation each time it becomes the active window, key and close.
+class TLabel;
+
 class TForm : public QMainWindow {
 public:
     // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
@@ -116,7 +119,13 @@ private:
     void FitFontsToScreen();
 
     QWidget* client_;
-    qreal fontRatio_ = 1;   // the ratio the layout's fonts were made for
+    qreal fontRatio_ = 1;   // the ratio the fonts were last made for; the layout's is 1
+    // The labels' sizes and captions as they were at ratio 1, given back on the return to it.
+    struct LabelAtRatio1 {
+        QSize size;
+        QString caption;
+    };
+    QHash<TLabel*, LabelAtRatio1> labelsAtRatio1_;
     QEventLoop* modalLoop_ = nullptr;
     bool showingModal_ = false;
     int outerWidth_ = 0;

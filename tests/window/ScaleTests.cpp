@@ -1,0 +1,271 @@
+// tests/window/ScaleTests.cpp: the windows at the device pixel ratio the platform gives them
+// (QT_SCALE_FACTOR, or screens of ratios of their own): every text in a face that has its size,
+// the board at the screen's own pixels, and presses on the cell drawn under them.
+#include "Instructions/Instructions.h"
+#include "Main/Main.h"
+#include "Splash/Splash.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "engine/Board.h"
+#include "engine/Setup.h"
+#include "tests/window/Modal.h"
+
+#include <QAbstractButton>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QGroupBox>
+#include <QMenu>
+#include <QMenuBar>
+#include <QMouseEvent>
+#include <QPlainTextEdit>
+#include <QScreen>
+#include <QTemporaryDir>
+#include <QTest>
+
+#include <cmath>
+
+namespace {
+
+// Every pixel differs from its neighbours on all four sides (a one-pixel checkerboard in the
+// red channel) and tells its own place, so only a sample of every pixel shows it whole.
+QRgb DetailPixel(int x, int y)
+{
+    return qRgb(((x + y) % 2) * 128 + (x / 256) * 16 + y / 256, x % 256, y % 256);
+}
+
+// The picture pixel that device pixel index shows along one axis of a picture made at scale
+// device pixels per layout pixel, on a screen of the given ratio: the one nearest its centre.
+int Sampled(int device, int scale, qreal ratio)
+{
+    return scale == ratio ? device : int(std::floor((device + 0.5) * scale / ratio));
+}
+
+// The ink height of the text a widget shows: the rows that hold a pixel darker than mid grey.
+int InkRows(QWidget* widget)
+{
+    const QImage shot = widget->grab().toImage();
+    int rows = 0;
+    for (int y = 0; y < shot.height(); ++y)
+        for (int x = 0; x < shot.width(); ++x)
+            if (qGray(shot.pixel(x, y)) < 96) {
+                ++rows;
+                break;
+            }
+    return rows;
+}
+
+// A face that has the size it is drawn at: the bitmap stand-in only at ratio 1, where its one
+// size is the screen's; any scalable face at any ratio.
+bool FaceHasItsSize(const QFont& font, qreal ratio)
+{
+    const QString family = QFontInfo(font).family();
+    return QFontDatabase::isScalable(family) || (ratio == 1 && family == QStringLiteral("MS Sans Serif"));
+}
+
+} // namespace
+
+class ScaleTests : public QObject {
+    Q_OBJECT
+
+    QTemporaryDir dir;
+    qreal ratio = 1;
+    int scale = 1;
+    QImage detail;
+
+    // Checks every device pixel of the board as it is drawn now against the picture, at the
+    // ratio of the screen the window is on.
+    void CompareDrawnBoard()
+    {
+        const QImage shot = frmMain->imgGameGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QCOMPARE(shot.devicePixelRatio(), ratio);
+        QCOMPARE(shot.size(), QSize(int(std::ceil(321 * ratio - 1e-6)), int(std::ceil(240 * ratio - 1e-6))));
+        const int width = 321 * scale, height = 240 * scale;
+        for (int Y = 0; Y < shot.height(); ++Y)
+            for (int X = 0; X < shot.width(); ++X) {
+                const int bx = std::min(width - 1, Sampled(X, scale, ratio));
+                const int by = std::min(height - 1, Sampled(Y, scale, ratio));
+                const int cell = bx / (107 * scale) + 3 * (by / (80 * scale));
+                const std::int8_t piece = GameState.Board[std::size_t(cell)];
+                QRgb expected = qRgb(255, 255, 255);
+                if (piece != BlankCell) {
+                    // The piece's own part of the picture, each device pixel by the rounding rule.
+                    const int px = (piece % 3) * 107 * scale + bx % (107 * scale);
+                    const int py = (piece / 3) * 80 * scale + by % (80 * scale);
+                    expected = detail.pixel(int(std::int64_t(px) * detail.width() / width),
+                                            int(std::int64_t(py) * detail.height() / height));
+                }
+                if (shot.pixel(X, Y) != expected)
+                    QFAIL(qPrintable(QString("device pixel (%1, %2) is %3, expected %4")
+                                         .arg(X).arg(Y).arg(shot.pixel(X, Y), 8, 16).arg(expected, 8, 16)));
+            }
+    }
+
+private slots:
+    void initTestCase();
+    void ratioIsThePlatforms();
+    void boardAtTheScreensPixels();
+    void pressesGoToTheCellDrawnUnderThem();
+    void textsInFacesThatHaveTheirSize();
+    void movingToAScreenOfAnotherRatio();
+};
+
+void ScaleTests::initTestCase()
+{
+    Application->Initialize();
+    Application->Title = QStringLiteral("Pictaria - Quillmoor Studios");
+    Application->CreateForm(frmMain);
+    Application->CreateForm(frmSplash);
+    Application->CreateForm(frmInstructions);
+    frmMain->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmMain));
+    ratio = frmMain->devicePixelRatioF();
+    scale = int(std::ceil(ratio - 1e-6));
+
+    detail = QImage(642, 480, QImage::Format_RGB32);
+    for (int y = 0; y < detail.height(); ++y)
+        for (int x = 0; x < detail.width(); ++x)
+            detail.setPixel(x, y, DetailPixel(x, y));
+    QVERIFY(detail.save(dir.filePath("detail.bmp"), "BMP"));
+    StartNewGame(dir.filePath("detail.bmp").toStdString());
+    QCOMPARE(GameState.CurrentPicturePath, dir.filePath("detail.bmp").toStdString());
+}
+
+void ScaleTests::ratioIsThePlatforms()
+{
+    if (qEnvironmentVariableIsSet("QT_SCALE_FACTOR"))
+        QCOMPARE(ratio, qEnvironmentVariable("QT_SCALE_FACTOR").toDouble());
+    QCOMPARE(GameState.BoardScale, scale);
+    QCOMPARE(GameState.GridBitmap.Width, 321 * scale);
+    QCOMPARE(GameState.TileBitmaps[0].Height, 80 * scale);
+    // The layout stays in layout pixels.
+    QCOMPARE(frmMain->imgGameGrid->geometry(), QRect(8, 9, 321, 240));
+    QCOMPARE(frmMain->ClientArea()->size(), QSize(TfrmMain::ClientWidth, TfrmMain::ClientHeight));
+}
+
+void ScaleTests::boardAtTheScreensPixels()
+{
+    CompareDrawnBoard();
+    // At ratio 2 the 642 x 480 picture shows every one of its pixels.
+    if (ratio == 2) {
+        const QImage shot = frmMain->imgGameGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const int cell = 4;   // the middle cell shows the part of the piece that stands in it
+        const std::int8_t piece = GameState.Board[cell];
+        QVERIFY(piece != BlankCell);
+        for (int y = 0; y < 160; ++y)
+            for (int x = 0; x < 214; ++x)
+                QCOMPARE(shot.pixel(214 + x, 160 + y), detail.pixel((piece % 3) * 214 + x, (piece / 3) * 160 + y));
+    }
+}
+
+void ScaleTests::pressesGoToTheCellDrawnUnderThem()
+{
+    // Around each border between cells, a press on a device pixel lands in the cell whose
+    // picture that device pixel shows.
+    TImage* grid = frmMain->imgGameGrid;
+    const auto handler = grid->OnMouseDown;
+    QPoint pressed(-1, -1);
+    grid->OnMouseDown = [&](Qt::MouseButton, QPoint at) { pressed = at; };
+    const auto press = [&](int X, int Y) {
+        const QPointF at(X / ratio, Y / ratio);
+        QMouseEvent event(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(grid, &event);
+        return pressed;
+    };
+    for (int c = 1; c < 3; ++c) {
+        const int border = int(std::round(107 * c * ratio));
+        for (int X = border - 3; X <= border + 3; ++X) {
+            const QPoint at = press(X, 20);
+            QCOMPARE(at.x() / TileWidth, Sampled(X, scale, ratio) / (TileWidth * scale));
+            QCOMPARE(at.x(), Sampled(X, scale, ratio) / scale);
+        }
+    }
+    for (int r = 1; r < 3; ++r) {
+        const int border = int(std::round(80 * r * ratio));
+        for (int Y = border - 3; Y <= border + 3; ++Y)
+            QCOMPARE(press(20, Y).y() / TileHeight, Sampled(Y, scale, ratio) / (TileHeight * scale));
+    }
+    grid->OnMouseDown = handler;
+}
+
+void ScaleTests::textsInFacesThatHaveTheirSize()
+{
+    frmInstructions->Show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmInstructions));
+    frmSplash->show();
+    QVERIFY(QTest::qWaitForWindowExposed(frmSplash));
+    QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pictaria"), QStringLiteral("Moves"), QMessageBox::Ok, frmMain);
+    box.show();
+    QVERIFY(QTest::qWaitForWindowExposed(&box));
+    QMenu* menu = frmMain->findChild<TMenuItem*>(QStringLiteral("File1"))->Menu();
+
+    QList<QWidget*> texts{menu, frmMain->menuBar(), &box};
+    for (QWidget* window : QList<QWidget*>{frmMain, frmSplash, frmInstructions, &box})
+        for (QWidget* widget : window->findChildren<QWidget*>())
+            if (qobject_cast<QLabel*>(widget) || qobject_cast<QGroupBox*>(widget) ||
+                qobject_cast<QAbstractButton*>(widget) || qobject_cast<QPlainTextEdit*>(widget))
+                texts << widget;
+    for (QWidget* widget : texts)
+        QVERIFY2(FaceHasItsSize(widget->font(), ratio),
+                 qPrintable(widget->objectName() + " in " + QFontInfo(widget->font()).family()));
+
+    // Drawn at the scaled size: "Moves: 0" has no descender, so its ink is the height of its
+    // digit, 9 device pixels in MS Sans Serif at 8 points; its substitute at the same 11-pixel
+    // size has digits of 7.5 to 8 layout pixels. Glyphs of the 1x face spaced out would keep 9.
+    const int ink = InkRows(frmMain->findChild<QWidget*>(QStringLiteral("lblMoves")));
+    if (ratio == 1)
+        QCOMPARE(ink, 9);
+    QVERIFY2(ink >= 7 * ratio && ink <= 10 * ratio, qPrintable(QString("%1 device pixels").arg(ink)));
+    box.hide();
+    frmSplash->hide();
+    frmInstructions->Hide();
+}
+
+void ScaleTests::movingToAScreenOfAnotherRatio()
+{
+    QScreen* here = frmMain->screen();
+    QScreen* other = nullptr;
+    for (QScreen* screen : QGuiApplication::screens())
+        if (screen->devicePixelRatio() != here->devicePixelRatio())
+            other = screen;
+    if (!other)
+        QSKIP("the platform has no screen of another ratio");
+
+    TLabel* moves = frmMain->findChild<TLabel*>(QStringLiteral("lblMoves"));
+    const QImage before = frmMain->imgGameGrid->grab().toImage();
+    const QString faceBefore = QFontInfo(moves->font()).family();
+    const QString appFaceBefore = QFontInfo(QApplication::font()).family();
+    QMap<QString, QRect> places;
+    for (TLabel* label : frmMain->findChildren<TLabel*>())
+        places[label->objectName()] = label->geometry();
+
+    frmMain->windowHandle()->setScreen(other);
+    QTRY_COMPARE(frmMain->devicePixelRatioF(), other->devicePixelRatio());
+    const qreal oldRatio = ratio;
+    ratio = other->devicePixelRatio();
+    scale = int(std::ceil(ratio - 1e-6));
+    QCOMPARE(GameState.BoardScale, scale);
+    CompareDrawnBoard();   // read again from the picture, at the new size
+    QVERIFY(FaceHasItsSize(moves->font(), ratio));
+    QVERIFY(FaceHasItsSize(QApplication::font(), ratio));
+    QVERIFY(QFontInfo(moves->font()).family() != faceBefore);
+    QVERIFY(moves->width() >= moves->fontMetrics().horizontalAdvance(moves->Caption()));
+
+    frmMain->windowHandle()->setScreen(here);
+    QTRY_COMPARE(frmMain->devicePixelRatioF(), oldRatio);
+    ratio = oldRatio;
+    scale = int(std::ceil(ratio - 1e-6));
+    QCOMPARE(frmMain->imgGameGrid->grab().toImage(), before);
+    QCOMPARE(QFontInfo(moves->font()).family(), faceBefore);
+    QCOMPARE(QFontInfo(QApplication::font()).family(), appFaceBefore);
+    for (TLabel* label : frmMain->findChildren<TLabel*>())
+        QCOMPARE(label->geometry(), places[label->objectName()]);
+}
+
+int main(int argc, char* argv[])
+{
+    TApplication application(argc, argv);
+    ScaleTests tests;
+    return QTest::qExec(&tests, argc, argv);
+}
+
+#include "ScaleTests.moc"
