@@ -9,6 +9,7 @@
 #include <X11/keysym.h>
 
 #include <signal.h>
+#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -98,14 +99,16 @@ Bitmap Block(const Bitmap& source, int x, int y, int width, int height)
     return block;
 }
 
-Bitmap Compose(const Bitmap& picture, const Arrangement& board)
+// At scale s the board and its cells are s times as large in device pixels, and picture is the
+// board's picture at that size.
+Bitmap Compose(const Bitmap& picture, const Arrangement& board, int scale = 1)
 {
+    const int tw = TileWidth * scale, th = TileHeight * scale;
     Bitmap composed;
-    composed.SetSize(BoardWidth, BoardHeight);   // white, the colour of the empty cell
+    composed.SetSize(BoardWidth * scale, BoardHeight * scale);   // white, the colour of the empty cell
     for (int cell = 0; cell < 9; ++cell)
         if (board[cell] != Empty)
-            CopyRect(composed, cell % 3 * TileWidth, cell / 3 * TileHeight, picture, board[cell] % 3 * TileWidth,
-                     board[cell] / 3 * TileHeight, TileWidth, TileHeight);
+            CopyRect(composed, cell % 3 * tw, cell / 3 * th, picture, board[cell] % 3 * tw, board[cell] / 3 * th, tw, th);
     return composed;
 }
 
@@ -427,12 +430,15 @@ private:
 
 class Game {
 public:
-    Game(XScreen& x, Program& program, const Bitmap& picture) : x_(x), program_(program), picture_(picture)
+    // At device pixel ratio scale the board is scale times as large on the screen, and picture
+    // is the board's picture at that size.
+    Game(XScreen& x, Program& program, const Bitmap& picture, int scale = 1)
+        : x_(x), program_(program), picture_(picture), scale_(scale), tw_(TileWidth * scale), th_(TileHeight * scale)
     {
         for (int piece = 0; piece < 9; ++piece)
-            candidates_.push_back(Block(picture, piece % 3 * TileWidth, piece / 3 * TileHeight, TileWidth, TileHeight));
+            candidates_.push_back(Block(picture, piece % 3 * tw_, piece / 3 * th_, tw_, th_));
         candidates_[Empty] = Bitmap{};
-        candidates_[Empty].SetSize(TileWidth, TileHeight);   // the empty cell: white
+        candidates_[Empty].SetSize(tw_, th_);   // the empty cell: white
         for (std::size_t a = 0; a < candidates_.size(); ++a)
             for (std::size_t b = a + 1; b < candidates_.size(); ++b)
                 Check(candidates_[a].Pixels != candidates_[b].Pixels,
@@ -459,8 +465,8 @@ public:
         const bool ok = WaitUntil(10, [&] {
             program_.CheckRunning();
             const Bitmap shot = x_.Grab(main_);
-            for (int y = 0; !found && y + BoardHeight <= shot.Height; ++y)
-                for (int x = 0; !found && x + BoardWidth <= shot.Width; ++x)
+            for (int y = 0; !found && y + 3 * th_ <= shot.Height; ++y)
+                for (int x = 0; !found && x + 3 * tw_ <= shot.Width; ++x)
                     if (const Arrangement board = Read(shot, x, y, true); EmptyCell(board) == 8 && Complete(board)) {
                         found = board;
                         boardX_ = x;
@@ -478,7 +484,7 @@ public:
         Bitmap shot;
         if (WaitUntil(5, [&] {
                 program_.CheckRunning();
-                shot = x_.Grab(main_, boardX_, boardY_, BoardWidth, BoardHeight);
+                shot = x_.Grab(main_, boardX_, boardY_, 3 * tw_, 3 * th_);
                 return shot.Pixels == expected.Pixels;
             }))
             return;
@@ -492,7 +498,7 @@ public:
                       " (e2e-actual.ppm, e2e-expected.ppm)");
     }
 
-    void Expect(const Arrangement& board, const std::string& what) { Expect(Compose(picture_, board), what); }
+    void Expect(const Arrangement& board, const std::string& what) { Expect(Compose(picture_, board, scale_), what); }
 
     void Press(int boardX, int boardY, unsigned button = Button1)
     {
@@ -503,7 +509,7 @@ public:
 
     void Click(int cell, unsigned button = Button1)
     {
-        Press(cell % 3 * TileWidth + TileWidth / 2, cell / 3 * TileHeight + TileHeight / 2, button);
+        Press(cell % 3 * tw_ + tw_ / 2, cell / 3 * th_ + th_ / 2, button);
     }
 
     // Opens the Game menu with Alt+G, waits for it to drop down, and picks an item by its letter.
@@ -532,8 +538,7 @@ private:
         board.fill(-1);
         for (int cell = 0; cell < 9; ++cell) {
             for (int piece = 0; piece < 9 && board[cell] < 0; ++piece)
-                if (SameBlock(shot, x + cell % 3 * TileWidth, y + cell / 3 * TileHeight, candidates_[piece], 0, 0,
-                              TileWidth, TileHeight))
+                if (SameBlock(shot, x + cell % 3 * tw_, y + cell / 3 * th_, candidates_[piece], 0, 0, tw_, th_))
                     board[cell] = piece;
             if (searching && board[cell] < 0)
                 break;
@@ -551,6 +556,7 @@ private:
     XScreen& x_;
     Program& program_;
     const Bitmap& picture_;
+    const int scale_, tw_, th_;        // device pixels per board pixel; a cell in device pixels
     std::vector<Bitmap> candidates_;   // the tiles of pieces 0 to 7, then the white empty cell
     Window main_ = 0;
     int boardX_ = 0, boardY_ = 0;      // the board's place in the main window
@@ -704,12 +710,122 @@ void SplashThenClose(XScreen& x, const std::string& path, const std::string& fol
 
 }   // namespace
 
+// A 642 x 480 picture whose every pixel differs from its four neighbours (a one-pixel
+// checkerboard) and tells its own place: only a board sampled at each device pixel shows it.
+Bitmap DetailPicture()
+{
+    Bitmap picture;
+    picture.SetSize(642, 480);
+    for (int y = 0; y < picture.Height; ++y)
+        for (int x = 0; x < picture.Width; ++x)
+            picture.Row(y)[x] = 0xFF000000u | Colour((((x + y) % 2) * 128 + (x / 256) * 16 + y / 256) << 16) |
+                                Colour((x % 256) << 8) | Colour(y % 256);
+    return picture;
+}
+
+void WriteFile(const std::string& name, const std::string& bytes)
+{
+    FILE* file = std::fopen(name.c_str(), "wb");
+    Check(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "cannot write " + name);
+    std::fclose(file);
+}
+
+std::string ReadFile(const std::string& name)
+{
+    std::string bytes;
+    FILE* file = std::fopen(name.c_str(), "rb");
+    Check(file != nullptr, "cannot read " + name);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, got);
+    std::fclose(file);
+    return bytes;
+}
+
+// An uncompressed 24-bit bottom-up Windows bitmap.
+std::string Bmp24(const Bitmap& picture)
+{
+    const auto put = [](std::string& out, std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            out += char((value >> (8 * i)) & 0xFF);
+    };
+    const std::uint32_t stride = (std::uint32_t(picture.Width) * 3 + 3) & ~3u;
+    std::string out = "BM";
+    put(out, 54 + stride * std::uint32_t(picture.Height), 4);
+    put(out, 0, 4);
+    put(out, 54, 4);
+    put(out, 40, 4);
+    put(out, std::uint32_t(picture.Width), 4);
+    put(out, std::uint32_t(picture.Height), 4);
+    put(out, 1, 2);
+    put(out, 24, 2);
+    for (int i = 0; i < 6; ++i)
+        put(out, 0, 4);
+    for (int y = picture.Height - 1; y >= 0; --y) {
+        std::string row;
+        for (int x = 0; x < picture.Width; ++x)
+            for (int shift : {0, 8, 16})
+                row += char((picture.Pixel(x, y) >> shift) & 0xFF);
+        row.resize(stride, '\0');
+        out += row;
+    }
+    return out;
+}
+
+// At device pixel ratio 2, as a desktop sets it with QT_SCALE_FACTOR, the board holds 642 x 480
+// device pixels and shows the 642 x 480 picture pixel for pixel; presses are still in cells.
+void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shipped)
+{
+    std::printf("At device pixel ratio 2: a 642 x 480 picture pixel for pixel, a slide, closed\n");
+    const std::string folder = shipped + "/ratio-2";
+    Check(mkdir(folder.c_str(), 0700) == 0 && mkdir((folder + "/Images").c_str(), 0700) == 0 &&
+              mkdir((folder + "/Images/Numbers").c_str(), 0700) == 0,
+          "cannot make the folder for the run at ratio 2");
+    for (int digit = 1; digit <= 9; ++digit) {
+        const std::string overlay = "/Images/Numbers/" + std::to_string(digit) + ".bmp";
+        WriteFile(folder + overlay, ReadFile(shipped + overlay));
+    }
+    const Bitmap picture = DetailPicture();
+    WriteFile(folder + "/Images/Detail.bmp", Bmp24(picture));
+
+    setenv("QT_SCALE_FACTOR", "2", 1);
+    Program program(path, folder, {});
+    unsetenv("QT_SCALE_FACTOR");
+    Game game(x, program, picture, 2);
+    const Window main = game.WaitForMain();
+    Arrangement board = game.WaitForBoard();
+    game.Expect(board, "the first board at ratio 2");
+    Step("first board " + Describe(board) + ", every device pixel its own picture pixel");
+    board = Slide(board, 5);
+    game.Click(5);
+    game.Expect(board, "a slide at ratio 2");
+    Step("a click slid the tile: " + Describe(board));
+
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+    Step("closed: status 0");
+}
+
 int main(int argc, char* argv[])
 {
+    if (argc == 4 && std::string(argv[1]) == "--ratio-2") {
+        try {
+            XScreen x;
+            BoardAtRatioTwo(x, argv[2], argv[3]);
+        } catch (const std::exception& error) {
+            std::printf("FAIL: %s\n", error.what());
+            return 1;
+        }
+        std::printf("passed\n");
+        return 0;
+    }
     if (argc != 4) {
         std::fprintf(stderr, "usage: %s PROGRAM FOLDER PICTURE\n"
-                             "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER)\n",
-                     argv[0]);
+                             "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER)\n"
+                             "       %s --ratio-2 PROGRAM FOLDER\n"
+                             "  starts PROGRAM at device pixel ratio 2 beside FOLDER's overlays\n",
+                     argv[0], argv[0]);
         return 2;
     }
     const std::string program = argv[1], folder = argv[2];

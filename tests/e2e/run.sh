@@ -16,3 +16,7 @@ cp "$assets/ReadMe.txt" "$assets/Quillmoor Studios.url" "$folder/"
 unset QT_QPA_PLATFORM
 xvfb-run -a -s "-screen 0 1024x768x24" \
   dbus-run-session -- "$driver" "$program" "$folder" "Images/$picture"
+
+# At device pixel ratio 2 the main window needs a screen twice the size.
+xvfb-run -a -s "-screen 0 2048x1536x24" \
+  dbus-run-session -- "$driver" --ratio-2 "$program" "$folder"
