@@ -194,6 +194,17 @@ private slots:
         QTest::newRow("a good picture named .png") << "good.png" << QByteArray::fromStdString(jpeg);
         QTest::newRow("JPEG cut inside its header") << "cut.jpg" << QByteArray::fromStdString(jpeg.substr(0, 100));
         QTest::newRow("empty .jpg") << "empty.jpg" << QByteArray("");
+        // A header that reads, with data that cannot be decoded: a progressive scan whose
+        // spectral selection is impossible.
+        JpegOptions progressive;
+        progressive.progressive = true;
+        std::string badScan = EncodeJpeg(BusyPicture(200, 150), progressive);
+        std::size_t sos = badScan.find("\xFF\xDA");
+        sos = badScan.find("\xFF\xDA", sos + 2);   // the second scan
+        QVERIFY(sos != std::string::npos);
+        const std::size_t components = std::uint8_t(badScan[sos + 4]);
+        badScan[sos + 5 + 2 * components] = char(40);   // Ss past Se and past the 64 coefficients
+        QTest::newRow("undecodable progressive scan") << "bad-scan.jpg" << QByteArray::fromStdString(badScan);
     }
     void unusableFilesChangeNothing()
     {
@@ -243,24 +254,6 @@ private slots:
         LoadPuzzlePicture(Path("half.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, Path("half.jpg"));
         COMPARE_PICTURES(TilesTogether(), SampledByHand(DecodeWholeJpeg(cut)));
-    }
-
-    // A header that reads, with data that cannot be decoded: a progressive scan whose spectral
-    // selection is impossible. It is passed over like a file that cannot be loaded.
-    void undecodableJpegDataChangesNothing()
-    {
-        JpegOptions options;
-        options.progressive = true;
-        std::string bytes = EncodeJpeg(BusyPicture(200, 150), options);
-        std::size_t sos = bytes.find("\xFF\xDA");
-        sos = bytes.find("\xFF\xDA", sos + 2);   // the second scan
-        QVERIFY(sos != std::string::npos);
-        const std::size_t components = std::uint8_t(bytes[sos + 4]);
-        const std::size_t ss = sos + 5 + 2 * components;
-        bytes[ss] = char(40);                    // Ss past Se and past the 64 coefficients
-        WriteFile(Path("bad-scan.jpg"), bytes);
-        LoadPuzzlePicture(Path("bad-scan.jpg"));
-        QCOMPARE(GameState.CurrentPicturePath, std::string());
     }
 
     // Headers that claim enormous sizes are refused before any picture memory is taken.
