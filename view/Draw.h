@@ -2,8 +2,12 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 
 class GameWindow;
+
+// "Time Elapsed: N seconds", as both the clock tick and DrawBoard write it.
+std::string ElapsedTimeText();
 
 void DrawBoard();
 void AppendKeyLegend();

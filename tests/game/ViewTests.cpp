@@ -33,53 +33,87 @@ class ViewTests : public QObject {
 
     FakeWindow window;
 
-    // The board picture expected from GameState, worked out pixel by pixel, at scale device
-    // pixels per board pixel: tile pixels are device pixels, and an overlay pixel covers a
-    // scale x scale block, two board pixels in from its cell's corner.
-    static Colour Expected(int x, int y, bool overlays, int scale = 1, int tileScale = 1)
-    {
-        const int c = x / (TileWidth * scale), r = y / (TileHeight * scale);
-        const int tx = x % (TileWidth * scale), ty = y % (TileHeight * scale);
-        // Tiles made at tileScale and sampled to scale, when the two differ.
-        const int sx = tx * tileScale / scale, sy = ty * tileScale / scale;
-        if (GameState.Solved)
-            return TilePixel(r * 3 + c, sx, sy);
-        const std::int8_t piece = GameState.Board[std::size_t(r * 3 + c)];
-        if (piece == BlankCell)
-            return clWhite;
-        const int ox = tx / scale - 2, oy = ty / scale - 2;
-        if (overlays && ox >= 0 && ox < 6 && oy >= 0 && oy < 5 && OverlayPixel(piece, ox, oy) != clFuchsia)
-            return OverlayPixel(piece, ox, oy);
-        return TilePixel(piece, sx, sy);
-    }
+    std::array<Bitmap, 9> tiles;   // the tiles as made here, by piece, apart from the game's copies
 
-    static void CompareBoardPicture(const Bitmap& picture, bool overlays, int scale = 1, int tileScale = 1)
+    // The board picture expected from GameState: the tiles, then where asked each piece's
+    // overlay at (2, 2) of its tile without its magenta.
+    Bitmap ExpectedPicture(bool overlays) const
     {
-        QCOMPARE(picture.Width, 321 * scale);
-        QCOMPARE(picture.Height, 240 * scale);
-        for (int y = 0; y < picture.Height; ++y)
-            for (int x = 0; x < picture.Width; ++x)
-                if (picture.Pixel(x, y) != Expected(x, y, overlays, scale, tileScale))
-                    QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4").arg(x).arg(y)
-                                         .arg(picture.Pixel(x, y), 8, 16)
-                                         .arg(Expected(x, y, overlays, scale, tileScale), 8, 16)));
-    }
-
-    // Tiles at scale device pixels per board pixel, each pixel telling its piece and place.
-    static void MakeTiles(int scale)
-    {
-        for (int p = 0; p < 9; ++p) {
-            Bitmap& tile = GameState.TileBitmaps[std::size_t(p)];
-            tile.SetSize(TileWidth * scale, TileHeight * scale);
-            for (int y = 0; y < tile.Height; ++y)
-                for (int x = 0; x < tile.Width; ++x)
-                    tile.Row(y)[x] = TilePixel(p, x, y);
+        Bitmap expected = ExpectedBoard(tiles, ArrangementOf(GameState.Board), GameState.Solved);
+        if (!overlays || GameState.Solved)
+            return expected;
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const std::int8_t piece = GameState.Board[std::size_t(cell)];
+            if (piece == BlankCell)
+                continue;
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 6; ++x)
+                    if (OverlayPixel(piece, x, y) != clFuchsia)
+                        expected.Row(CellTop(cell / 3) + 2 + y)[CellLeft(cell % 3) + 2 + x] = OverlayPixel(piece, x, y);
         }
+        return expected;
+    }
+
+    // The same at scale device pixels per board pixel, from tiles made at that scale: each
+    // overlay pixel covers a scale x scale block, two board pixels in from its cell's corner.
+    static Bitmap ExpectedPicture(bool overlays, const std::array<Bitmap, 9>& scaledTiles, int scale)
+    {
+        Bitmap expected = ExpectedBoard(scaledTiles, ArrangementOf(GameState.Board), GameState.Solved);
+        if (!overlays || GameState.Solved)
+            return expected;
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const std::int8_t piece = GameState.Board[std::size_t(cell)];
+            if (piece == BlankCell)
+                continue;
+            for (int y = 0; y < 5 * scale; ++y)
+                for (int x = 0; x < 6 * scale; ++x)
+                    if (OverlayPixel(piece, x / scale, y / scale) != clFuchsia)
+                        expected.Row((CellTop(cell / 3) + 2) * scale + y)[(CellLeft(cell % 3) + 2) * scale + x] =
+                            OverlayPixel(piece, x / scale, y / scale);
+        }
+        return expected;
+    }
+
+    // Tiles made at scale device pixels per board pixel, each pixel telling its piece and place.
+    static std::array<Bitmap, 9> TilesAt(int scale)
+    {
+        std::array<Bitmap, 9> made;
+        for (int p = 0; p < 9; ++p) {
+            made[std::size_t(p)].SetSize(TileWidth * scale, TileHeight * scale);
+            for (int y = 0; y < TileHeight * scale; ++y)
+                for (int x = 0; x < TileWidth * scale; ++x)
+                    made[std::size_t(p)].Row(y)[x] = TilePixel(p, x, y);
+        }
+        return made;
+    }
+
+    // The tiles here enlarged scale times, each pixel a scale x scale block.
+    std::array<Bitmap, 9> Enlarged(int scale) const
+    {
+        std::array<Bitmap, 9> enlarged;
+        for (int p = 0; p < 9; ++p) {
+            enlarged[std::size_t(p)].SetSize(TileWidth * scale, TileHeight * scale);
+            for (int y = 0; y < TileHeight * scale; ++y)
+                for (int x = 0; x < TileWidth * scale; ++x)
+                    enlarged[std::size_t(p)].Row(y)[x] = tiles[std::size_t(p)].Pixel(x / scale, y / scale);
+        }
+        return enlarged;
     }
 
     QString Text() const { return QString::fromStdString(window.labels.at(GameWindow::Label1)); }
 
 private slots:
+    void initTestCase()
+    {
+        for (int p = 0; p < 9; ++p) {
+            Bitmap& tile = tiles[std::size_t(p)];
+            tile.SetSize(TileWidth, TileHeight);
+            for (int y = 0; y < TileHeight; ++y)
+                for (int x = 0; x < TileWidth; ++x)
+                    tile.Row(y)[x] = TilePixel(p, x, y);
+        }
+    }
+
     void init()
     {
         window = FakeWindow{};
@@ -87,7 +121,7 @@ private slots:
         GameState = GAMESTATE{};
         GameState.TileLabels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
-        MakeTiles(1);
+        GameState.TileBitmaps = tiles;
         for (int p = 0; p < 9; ++p) {
             Bitmap& overlay = GameState.NumberBitmaps[std::size_t(p)];
             overlay.SetSize(6, 5);
@@ -103,7 +137,7 @@ private slots:
     {
         SetBoard("4 1 2 5 _ 3 7 8 6");
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
         QCOMPARE(Text(), QString(" 4 1 2\n 5 _ 3\n 7 8 6\n\n"
                                  "W = Slide tile up\nA = Slide tile left\nS = Slide tile down\nD = Slide tile right\nx = Exit Program\n"));
     }
@@ -113,7 +147,7 @@ private slots:
         SetBoard("4 1 2 5 _ 3 7 8 6");
         GameState.ShowNumbers = true;
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, true);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
     }
 
     void everyCellIsRepaintedOnEveryDraw()
@@ -124,7 +158,7 @@ private slots:
         GameState.ShowNumbers = false;
         SetBoard("1 2 3 4 5 6 7 _ 8");
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
     }
 
     void solvedPictureIsWholeWithoutOverlays()
@@ -133,7 +167,7 @@ private slots:
         GameState.Solved = true;
         GameState.MoveCount = 37;
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
         QCOMPARE(Text(), QString(" 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved the puzzle in 37 moves!\n\nN = New Game\nx = Exit Program"));
     }
 
@@ -153,12 +187,12 @@ private slots:
         QFETCH(bool, overlays);
         GameState.BoardScale = 2;
         GameState.GridBitmap.SetSize(642, 480);
-        MakeTiles(2);
+        GameState.TileBitmaps = TilesAt(2);
         SetBoard("4 1 2 5 _ 3 7 8 6");
         GameState.Solved = solved;
         GameState.ShowNumbers = overlays;
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, overlays && !solved, 2, 2);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(overlays, TilesAt(2), 2));
     }
 
     // A change of scale remakes the board picture and nothing else; tiles that cannot be read
@@ -176,7 +210,7 @@ private slots:
         SetBoardScale(2);
         QCOMPARE(GameState.BoardScale, 2);
         QCOMPARE(window.boardAssignments, draws + 1);
-        CompareBoardPicture(window.boardPicture, true, 2, 1);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true, Enlarged(2), 2));
         QCOMPARE(GameState.TileBitmaps[8].Width, 214);   // the piece taken out follows too
         QVERIFY(window.labels == labels);
         QCOMPARE(GameState.MoveCount, 12u);
@@ -185,11 +219,11 @@ private slots:
         QCOMPARE(window.boardAssignments, draws + 1);
 
         SetBoardScale(1);
-        CompareBoardPicture(window.boardPicture, true);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
 
         GameState.Solved = true;
         SetBoardScale(3);
-        CompareBoardPicture(window.boardPicture, false, 3, 1);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, Enlarged(3), 3));
     }
 
     void scaleIsKeptWithinItsRange()
@@ -239,7 +273,7 @@ private slots:
         QVERIFY(GameState.ShowNumbers);
         QVERIFY(window.menuMark);
         QCOMPARE(window.boardAssignments, ++draws);
-        CompareBoardPicture(window.boardPicture, true);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
 
         // The menu item toggles: the box is set from code, which re-enters its handler harmlessly.
         ShowTileNumbers1Click(window);
@@ -248,7 +282,7 @@ private slots:
         QVERIFY(!window.menuMark);
         QCOMPARE(window.checkBoxClicks, 1);
         QCOMPARE(window.boardAssignments, ++draws);
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
 
         // Nothing to change, nothing redrawn.
         SetShowNumbers(window, false);
@@ -261,7 +295,7 @@ private slots:
         ShowTileNumbers1Click(window);
         QVERIFY(window.checkBox);
         QVERIFY(window.menuMark);
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
     }
 };
 
