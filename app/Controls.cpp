@@ -243,40 +243,45 @@ void TImage::SetPicture(std::function<QImage()> make)
 
 namespace {
 
-// The picture pixel that device pixel index shows, along one axis: the one nearest its centre.
-int SampledPixel(int device, qreal pictureRatio, qreal screenRatio)
+// The picture pixel that device pixel index shows along one axis, the one nearest the device
+// pixel's centre, for a control whose corner lies at device position origin.
+int SampledPixel(int device, qreal origin, qreal pictureRatio, qreal screenRatio)
 {
-    return int(std::floor((device + 0.5) * pictureRatio / screenRatio));
+    return int(std::floor((device + 0.5 - origin) * pictureRatio / screenRatio));
 }
 
 } // namespace
 
-QImage TImage::Shown(qreal ratio) const
+QImage TImage::Shown(qreal ratio, QPointF origin) const
 {
     const QImage& picture = Picture();
     const qreal own = picture.devicePixelRatio();
     if (picture.isNull() || own == ratio)
         return picture;
-    if (!shown_.isNull() && shown_.devicePixelRatio() == ratio)
+    // Only where the corner lies between device pixels matters.
+    const QPointF phase(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+    if (!shown_.isNull() && shown_.devicePixelRatio() == ratio && shownPhase_ == phase)
         return shown_;
     const QImage source = picture.depth() == 32
         ? picture
         : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
-    // The device pixels the picture's layout size covers, a part-covered last one included.
-    const int width = int(std::ceil(source.width() / own * ratio - 1e-6));
-    const int height = int(std::ceil(source.height() / own * ratio - 1e-6));
+    // The device pixels that the picture's layout size touches, from the one the corner lies in.
+    const int width = int(std::ceil(phase.x() + source.width() / own * ratio - 1e-6));
+    const int height = int(std::ceil(phase.y() + source.height() / own * ratio - 1e-6));
     QImage shown(width, height, source.format());
     std::vector<int> columns(std::size_t(std::max(width, 0)));
     for (int x = 0; x < width; ++x)
-        columns[std::size_t(x)] = std::min(source.width() - 1, SampledPixel(x, own, ratio));
+        columns[std::size_t(x)] = std::clamp(SampledPixel(x, phase.x(), own, ratio), 0, source.width() - 1);
     for (int y = 0; y < height; ++y) {
-        const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(std::min(source.height() - 1, SampledPixel(y, own, ratio))));
+        const int row = std::clamp(SampledPixel(y, phase.y(), own, ratio), 0, source.height() - 1);
+        const auto* from = reinterpret_cast<const quint32*>(source.constScanLine(row));
         auto* to = reinterpret_cast<quint32*>(shown.scanLine(y));
         for (int x = 0; x < width; ++x)
             to[x] = from[columns[std::size_t(x)]];
     }
     shown.setDevicePixelRatio(ratio);
     shown_ = shown;
+    shownPhase_ = phase;
     return shown;
 }
 
@@ -284,7 +289,12 @@ void TImage::paintEvent(QPaintEvent*)
 {
     // Painted by hand: a disabled QLabel would grey its pixmap, and the solved picture must not.
     QPainter painter(this);
-    painter.drawImage(0, 0, Shown(devicePixelRatioF()));
+    const qreal ratio = devicePixelRatioF();
+    const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
+    const QImage shown = Shown(ratio, origin);
+    // A sampled picture starts at the device pixel that the control's corner lies in.
+    const QPointF phase(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
+    painter.drawImage(shown.devicePixelRatio() == Picture().devicePixelRatio() ? QPointF(0, 0) : -phase / ratio, shown);
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)
@@ -307,11 +317,13 @@ void TImage::MouseDown(QMouseEvent* event)
     const qreal ratio = devicePixelRatioF();
     const qreal own = picture_.isNull() ? ratio : picture_.devicePixelRatio();
     if (own != ratio) {
-        const auto layoutPixel = [&](qreal position) {
-            const int device = int(std::floor(position * ratio + 1e-6));
-            return int(std::floor(SampledPixel(device, own, ratio) / own));
+        // The control's corner in its window's device pixels, as it is painted there.
+        const QPointF origin = QPointF(mapTo(window(), QPoint(0, 0))) * ratio;
+        const auto layoutPixel = [&](qreal position, qreal corner) {
+            const int device = int(std::floor(corner + position * ratio + 1e-6));
+            return int(std::floor(SampledPixel(device, corner, own, ratio) / own));
         };
-        pixel = QPoint(layoutPixel(at.x()), layoutPixel(at.y()));
+        pixel = QPoint(layoutPixel(at.x(), origin.x()), layoutPixel(at.y(), origin.y()));
     }
     if (OnMouseDown)
         Guard([&] { OnMouseDown(event->button(), pixel); });

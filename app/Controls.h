@@ -144,12 +144,13 @@ public:
     // control's own pixels: the layout pixel of the picture pixel drawn under the pointer.
     std::function<void(Qt::MouseButton button, QPoint at)> OnMouseDown;
 
-    // The picture as it is drawn on a screen of the given device pixel ratio. A picture made for
-    // another ratio (its own device pixel ratio) is sampled to the screen's pixels: device pixel
-    // X shows picture pixel floor((X + 1/2) x picture ratio / screen ratio), the one nearest its
-    // centre, with no blending, so it is no blurrier than one device pixel and every edge of the
-    // picture's pixels falls on the device-pixel edge nearest to it.
-    QImage Shown(qreal ratio) const;
+    // The picture as it is drawn on a screen of the given device pixel ratio, with the control's
+    // corner at device position origin. A picture made for another ratio (its own device pixel
+    // ratio) is sampled to the screen's pixels, starting at the device pixel the corner lies in:
+    // each device pixel shows the picture pixel nearest its centre, with no blending, so it is no
+    // blurrier than one device pixel and every edge of the picture's pixels falls on the
+    // device-pixel edge nearest to it.
+    QImage Shown(qreal ratio, QPointF origin = QPointF()) const;
 
 protected:
     void paintEvent(QPaintEvent* event) override;
@@ -162,6 +163,7 @@ private:
     mutable QImage picture_;
     mutable std::function<QImage()> make_;
     mutable QImage shown_;   // the picture sampled for the screen it was last drawn on
+    mutable QPointF shownPhase_;
 };
 
 class TGroupBox : public QGroupBox {

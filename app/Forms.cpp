@@ -2,6 +2,7 @@
 #include "app/Forms.h"
 
 #include "app/ClassicLook.h"
+#include "app/Controls.h"
 #include "app/Process.h"
 
 #include <QCloseEvent>

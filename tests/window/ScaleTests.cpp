@@ -33,11 +33,12 @@ QRgb DetailPixel(int x, int y)
     return qRgb(((x + y) % 2) * 128 + (x / 256) * 16 + y / 256, x % 256, y % 256);
 }
 
-// The picture pixel that device pixel index shows along one axis of a picture made at scale
-// device pixels per layout pixel, on a screen of the given ratio: the one nearest its centre.
-int Sampled(int device, int scale, qreal ratio)
+// The board pixel that device pixel index of the window shows along one axis, for a board made
+// at scale device pixels per layout pixel whose corner lies at device position corner (between
+// device pixels at a fractional ratio): the one nearest the device pixel's centre.
+int Sampled(int device, qreal corner, int scale, qreal ratio)
 {
-    return scale == ratio ? device : int(std::floor((device + 0.5) * scale / ratio));
+    return int(std::floor((device + 0.5 - corner) * scale / ratio));
 }
 
 // The ink height of the text a widget shows: the rows that hold a pixel darker than mid grey.
@@ -72,30 +73,39 @@ class ScaleTests : public QObject {
     int scale = 1;
     QImage detail;
 
-    // Checks every device pixel of the board as it is drawn now against the picture, at the
-    // ratio of the screen the window is on.
+    // The board's corner in the main window's device pixels.
+    QPointF BoardCorner() const { return QPointF(frmMain->imgGameGrid->mapTo(frmMain, QPoint(0, 0))) * ratio; }
+
+    // Checks every device pixel of the main window whose centre lies on the board, as it is
+    // drawn now, against the picture at the ratio of the screen the window is on.
     void CompareDrawnBoard()
     {
-        const QImage shot = frmMain->imgGameGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
+        const QImage shot = frmMain->grab().toImage().convertToFormat(QImage::Format_RGB32);
         QCOMPARE(shot.devicePixelRatio(), ratio);
-        QCOMPARE(shot.size(), QSize(int(std::ceil(321 * ratio - 1e-6)), int(std::ceil(240 * ratio - 1e-6))));
+        const QPointF corner = BoardCorner();
         const int width = 321 * scale, height = 240 * scale;
-        for (int Y = 0; Y < shot.height(); ++Y)
-            for (int X = 0; X < shot.width(); ++X) {
-                const int bx = std::min(width - 1, Sampled(X, scale, ratio));
-                const int by = std::min(height - 1, Sampled(Y, scale, ratio));
+        // The device pixels whose centres lie inside the board; one whose centre lies on its edge
+        // may be left to the frame.
+        const int left = int(std::floor(corner.x() - 0.5)) + 1, top = int(std::floor(corner.y() - 0.5)) + 1;
+        const int right = int(std::ceil(corner.x() + 321 * ratio - 0.5));
+        const int bottom = int(std::ceil(corner.y() + 240 * ratio - 0.5));
+        QVERIFY(right <= shot.width() && bottom <= shot.height());
+        for (int Y = top; Y < bottom; ++Y)
+            for (int X = left; X < right; ++X) {
+                const int bx = Sampled(X, corner.x(), scale, ratio), by = Sampled(Y, corner.y(), scale, ratio);
+                QVERIFY(bx >= 0 && bx < width && by >= 0 && by < height);
                 const int cell = bx / (107 * scale) + 3 * (by / (80 * scale));
                 const std::int8_t piece = GameState.Board[std::size_t(cell)];
                 QRgb expected = qRgb(255, 255, 255);
                 if (piece != BlankCell) {
-                    // The piece's own part of the picture, each device pixel by the rounding rule.
+                    // The piece's own part of the picture, each board pixel by the rounding rule.
                     const int px = (piece % 3) * 107 * scale + bx % (107 * scale);
                     const int py = (piece / 3) * 80 * scale + by % (80 * scale);
                     expected = detail.pixel(int(std::int64_t(px) * detail.width() / width),
                                             int(std::int64_t(py) * detail.height() / height));
                 }
                 if (shot.pixel(X, Y) != expected)
-                    QFAIL(qPrintable(QString("device pixel (%1, %2) is %3, expected %4")
+                    QFAIL(qPrintable(QString("device pixel (%1, %2) of the window is %3, expected %4")
                                          .arg(X).arg(Y).arg(shot.pixel(X, Y), 8, 16).arg(expected, 8, 16)));
             }
     }
@@ -159,30 +169,30 @@ void ScaleTests::boardAtTheScreensPixels()
 
 void ScaleTests::pressesGoToTheCellDrawnUnderThem()
 {
-    // Around each border between cells, a press on a device pixel lands in the cell whose
-    // picture that device pixel shows.
+    // Around each border between cells, a press on a device pixel lands in the layout pixel,
+    // and so the cell, whose picture that device pixel shows.
     TImage* grid = frmMain->imgGameGrid;
     const auto handler = grid->OnMouseDown;
     QPoint pressed(-1, -1);
     grid->OnMouseDown = [&](Qt::MouseButton, QPoint at) { pressed = at; };
+    const QPointF corner = BoardCorner();
     const auto press = [&](int X, int Y) {
-        const QPointF at(X / ratio, Y / ratio);
+        // A window system reports the device pixel's corner, in layout pixels.
+        const QPointF at((X - corner.x()) / ratio, (Y - corner.y()) / ratio);
         QMouseEvent event(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
         QApplication::sendEvent(grid, &event);
         return pressed;
     };
+    const int middleX = int(corner.x() + 20 * ratio), middleY = int(corner.y() + 20 * ratio);
     for (int c = 1; c < 3; ++c) {
-        const int border = int(std::round(107 * c * ratio));
-        for (int X = border - 3; X <= border + 3; ++X) {
-            const QPoint at = press(X, 20);
-            QCOMPARE(at.x() / TileWidth, Sampled(X, scale, ratio) / (TileWidth * scale));
-            QCOMPARE(at.x(), Sampled(X, scale, ratio) / scale);
-        }
+        const int border = int(std::round(corner.x() + 107 * c * ratio));
+        for (int X = border - 3; X <= border + 3; ++X)
+            QCOMPARE(press(X, middleY).x(), Sampled(X, corner.x(), scale, ratio) / scale);
     }
     for (int r = 1; r < 3; ++r) {
-        const int border = int(std::round(80 * r * ratio));
+        const int border = int(std::round(corner.y() + 80 * r * ratio));
         for (int Y = border - 3; Y <= border + 3; ++Y)
-            QCOMPARE(press(20, Y).y() / TileHeight, Sampled(Y, scale, ratio) / (TileHeight * scale));
+            QCOMPARE(press(middleX, Y).y(), Sampled(Y, corner.y(), scale, ratio) / scale);
     }
     grid->OnMouseDown = handler;
 }
