@@ -164,7 +164,7 @@ private slots:
         const std::string path = Path(jpeg ? "p.jpg" : "p.bmp");
         WriteFile(path, bytes);
         LoadPuzzlePicture(path);
-        ComparePictures(TilesTogether(2), SampledByHand(jpeg ? DecodeWholeJpeg(bytes) : picture, 2));
+        COMPARE_PICTURES(TilesTogether(2), SampledByHand(jpeg ? DecodeWholeJpeg(bytes) : picture, 2));
     }
 
     // A new scale reads the picture in play again at that size; when it cannot be read any
@@ -176,16 +176,16 @@ private slots:
         LoadPuzzlePicture(Path("p.bmp"));
         GameState.BoardScale = 2;
         ScalePuzzlePicture();
-        ComparePictures(TilesTogether(2), picture);   // read again, not the 1x tiles enlarged
+        COMPARE_PICTURES(TilesTogether(2), picture);   // read again, not the 1x tiles enlarged
         QCOMPARE(GameState.CurrentPicturePath, Path("p.bmp"));
 
         QVERIFY(QFile::remove(QString::fromStdString(Path("p.bmp"))));
         GameState.BoardScale = 3;
         ScalePuzzlePicture();
-        ComparePictures(TilesTogether(3), SampledByHand(picture, 3));   // 214 -> 321: x * 2 / 3
+        COMPARE_PICTURES(TilesTogether(3), SampledByHand(picture, 3));   // 214 -> 321: x * 2 / 3
         GameState.BoardScale = 1;
         ScalePuzzlePicture();
-        ComparePictures(TilesTogether(1), SampledByHand(SampledByHand(picture, 3), 1));
+        COMPARE_PICTURES(TilesTogether(1), SampledByHand(SampledByHand(picture, 3), 1));
         QCOMPARE(GameState.CurrentPicturePath, Path("p.bmp"));
     }
 
@@ -193,7 +193,7 @@ private slots:
     {
         GameState.BoardScale = 2;
         ScalePuzzlePicture();
-        ComparePictures(TilesTogether(2), SolidBitmap(642, 480, clWhite));
+        COMPARE_PICTURES(TilesTogether(2), SolidBitmap(642, 480, clWhite));
     }
 
     // The game's decode, which skips the rows it does not sample, against decoding every row.
