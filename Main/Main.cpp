@@ -3,6 +3,13 @@
 
 #include "Instructions/Instructions.h"
 #include "Splash/Splash.h"
+#include "app/Artwork.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "app/OpenPictureDialog.h"
+#include "app/Process.h"
+#include "app/Timer.h"
 #include "engine/Bitmap.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
@@ -18,14 +25,6 @@
 #include <stdexcept>
 
 TfrmMain* frmMain = nullptr;
-
-// The game's raster has Format_RGB32's layout; the copy detaches the image from its pixels.
-QImage ToImage(const Bitmap& picture)
-{
-    const QImage view(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                      picture.Width * 4, QImage::Format_RGB32);
-    return view.copy();
-}
 
 namespace {
 
@@ -48,11 +47,6 @@ void ShellOpenBesideProgram(const char* name)
 }
 
 } // namespace
-
-QString CopyrightNotice()
-{
-    return QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.");
-}
 
 TfrmMain::TfrmMain()
 {

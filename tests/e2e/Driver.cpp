@@ -1,6 +1,7 @@
 // tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status.
 #include "engine/Bitmap.h"
 #include "pictures/Pictures.h"
+#include "tests/support/Boards.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
@@ -20,11 +21,9 @@
 #include <cstdio>
 #include <cstdlib>
 #include <optional>
-#include <queue>
 #include <stdexcept>
 #include <string>
 #include <thread>
-#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -35,7 +34,6 @@ constexpr char MainTitle[] = "Pictaria - Quillmoor Studios";
 constexpr char SplashTitle[] = "Quillmoor Studios";
 constexpr char VictoryTitle[] = "Congratulations!";
 constexpr int BoardWidth = 321, BoardHeight = 240, TileWidth = 107, TileHeight = 80;
-constexpr int Empty = 8;   // the piece number of the empty cell: the ninth tile, taken out
 
 struct Failure : std::runtime_error {
     using std::runtime_error::runtime_error;
@@ -69,45 +67,12 @@ bool WaitUntil(double timeout, Condition condition)
 // ---------------------------------------------------------------------------------------------
 // The board as the tiles predict it.
 
-using Arrangement = std::array<int, 9>;   // the piece in each cell, Empty for the empty cell
-constexpr Arrangement Home = {0, 1, 2, 3, 4, 5, 6, 7, Empty};
-
-int EmptyCell(const Arrangement& board)
-{
-    return int(std::find(board.begin(), board.end(), Empty) - board.begin());
-}
-
-bool Adjacent(int a, int b)
-{
-    return (a / 3 == b / 3 && std::abs(a % 3 - b % 3) == 1) || (a % 3 == b % 3 && std::abs(a / 3 - b / 3) == 1);
-}
-
-// A click on a cell: the piece there slides into the empty cell only when it stands beside it.
-Arrangement Slide(Arrangement board, int cell)
-{
-    const int empty = EmptyCell(board);
-    if (Adjacent(cell, empty))
-        std::swap(board[cell], board[empty]);
-    return board;
-}
-
 Bitmap Block(const Bitmap& source, int x, int y, int width, int height)
 {
     Bitmap block;
     block.SetSize(width, height);
     CopyRect(block, 0, 0, source, x, y, width, height);
     return block;
-}
-
-Bitmap Compose(const Bitmap& picture, const Arrangement& board)
-{
-    Bitmap composed;
-    composed.SetSize(BoardWidth, BoardHeight);   // white, the colour of the empty cell
-    for (int cell = 0; cell < 9; ++cell)
-        if (board[cell] != Empty)
-            CopyRect(composed, cell % 3 * TileWidth, cell / 3 * TileHeight, picture, board[cell] % 3 * TileWidth,
-                     board[cell] / 3 * TileHeight, TileWidth, TileHeight);
-    return composed;
 }
 
 bool SameBlock(const Bitmap& a, int ax, int ay, const Bitmap& b, int bx, int by, int width, int height)
@@ -118,57 +83,12 @@ bool SameBlock(const Bitmap& a, int ax, int ay, const Bitmap& b, int bx, int by,
     return true;
 }
 
-// The shortest list of cells to click that brings the board home: a breadth-first search over
-// the 9!/2 arrangements that can be reached.
-std::vector<int> Solve(const Arrangement& start)
-{
-    auto key = [](const Arrangement& board) {
-        std::uint32_t k = 0;
-        for (int piece : board)
-            k = k * 9 + std::uint32_t(piece);
-        return k;
-    };
-    auto unkey = [](std::uint32_t k) {
-        Arrangement board{};
-        for (int cell = 8; cell >= 0; --cell, k /= 9)
-            board[cell] = int(k % 9);
-        return board;
-    };
-    struct Step {
-        std::uint32_t from;
-        int clicked;
-    };
-    std::unordered_map<std::uint32_t, Step> reached{{key(start), {key(start), -1}}};
-    std::queue<std::uint32_t> queue;
-    queue.push(key(start));
-    const std::uint32_t goal = key(Home);
-    while (!queue.empty() && !reached.count(goal)) {
-        const Arrangement board = unkey(queue.front());
-        queue.pop();
-        const int empty = EmptyCell(board);
-        for (int cell = 0; cell < 9; ++cell) {
-            if (!Adjacent(cell, empty))
-                continue;
-            Arrangement next = board;
-            std::swap(next[cell], next[empty]);
-            if (reached.emplace(key(next), Step{key(board), cell}).second)
-                queue.push(key(next));
-        }
-    }
-    Check(reached.count(goal) == 1, "the board's arrangement cannot be solved");
-    std::vector<int> clicks;
-    for (std::uint32_t k = goal; k != key(start); k = reached.at(k).from)
-        clicks.push_back(reached.at(k).clicked);
-    std::reverse(clicks.begin(), clicks.end());
-    return clicks;
-}
-
 std::string Describe(const Arrangement& board)
 {
     std::string text;
     for (int cell = 0; cell < 9; ++cell)
         text += std::string(cell % 3 ? " " : cell ? " / " : "") +
-                (board[cell] == Empty ? std::string("_") : board[cell] < 0 ? "?" : std::to_string(board[cell] + 1));
+                (board[cell] == EmptyPiece ? std::string("_") : board[cell] < 0 ? "?" : std::to_string(board[cell] + 1));
     return text;
 }
 
@@ -513,12 +433,13 @@ private:
 
 class Game {
 public:
-    Game(XScreen& x, Program& program, const Bitmap& picture) : x_(x), program_(program), picture_(picture)
+    Game(XScreen& x, Program& program, const Bitmap& picture) : x_(x), program_(program)
     {
         for (int piece = 0; piece < 9; ++piece)
-            candidates_.push_back(Block(picture, piece % 3 * TileWidth, piece / 3 * TileHeight, TileWidth, TileHeight));
-        candidates_[Empty] = Bitmap{};
-        candidates_[Empty].SetSize(TileWidth, TileHeight);   // the empty cell: white
+            tiles_[std::size_t(piece)] = Block(picture, piece % 3 * TileWidth, piece / 3 * TileHeight, TileWidth, TileHeight);
+        candidates_.assign(tiles_.begin(), tiles_.end());
+        candidates_[EmptyPiece] = Bitmap{};
+        candidates_[EmptyPiece].SetSize(TileWidth, TileHeight);   // the empty cell: white
         for (std::size_t a = 0; a < candidates_.size(); ++a)
             for (std::size_t b = a + 1; b < candidates_.size(); ++b)
                 Check(candidates_[a].Pixels != candidates_[b].Pixels,
@@ -570,15 +491,12 @@ public:
             return;
         WritePpm("e2e-expected.ppm", expected);
         WritePpm("e2e-actual.ppm", shot);
-        std::size_t differing = 0;
-        for (std::size_t i = 0; i < std::min(shot.Pixels.size(), expected.Pixels.size()); ++i)
-            differing += shot.Pixels[i] != expected.Pixels[i];
-        throw Failure(what + ": the board differs from the prediction in " + std::to_string(differing) +
-                      " pixels; it shows " + (shot.Empty() ? std::string("nothing") : Describe(Read(shot, 0, 0))) +
+        throw Failure(what + ": the board differs from the prediction, " + PictureDifference(shot, expected) +
+                      "; it shows " + (shot.Empty() ? std::string("nothing") : Describe(Read(shot, 0, 0))) +
                       " (e2e-actual.ppm, e2e-expected.ppm)");
     }
 
-    void Expect(const Arrangement& board, const std::string& what) { Expect(Compose(picture_, board), what); }
+    void Expect(const Arrangement& board, const std::string& what) { Expect(ExpectedBoard(tiles_, board), what); }
 
     void Press(int boardX, int boardY, unsigned button = Button1)
     {
@@ -637,7 +555,7 @@ private:
 
     XScreen& x_;
     Program& program_;
-    const Bitmap& picture_;
+    std::array<Bitmap, 9> tiles_;      // the picture's tiles, by piece
     std::vector<Bitmap> candidates_;   // the tiles of pieces 0 to 7, then the white empty cell
     Window main_ = 0;
     int boardX_ = 0, boardY_ = 0;      // the board's place in the main window
@@ -703,7 +621,9 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     }
     Step("presses beside the rules changed nothing; slides moved exactly the clicked tile");
 
-    const std::vector<int> solution = Solve(board);
+    const auto clicks = SolvingClicks(board);
+    Check(clicks.has_value(), "the board's arrangement cannot be solved");
+    const std::vector<int> solution = *clicks;
     Step("solving in " + std::to_string(solution.size()) + " clicks");
     Clock::time_point won;
     for (std::size_t i = 0; i < solution.size(); ++i) {
@@ -735,7 +655,7 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     game.Menu(XK_n);
     board = game.WaitForBoard();
     Check(board != Home, "the new game's board is already solved");
-    const int tile = board[5] != Empty ? 5 : 7;
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
     board = Slide(board, tile);
     game.Click(tile);
     game.Expect(board, "a slide in the game started by New Game after the win");

@@ -82,6 +82,7 @@ private slots:
         QTest::newRow("X") << 'X' << Exit << solved;
         QTest::newRow("x") << 'x' << Exit << solved;
         QTest::newRow("q") << 'q' << Unrecognized << solved;
+        QTest::newRow("nothing pending") << char(NoKey) << NoCommand << solved;
     }
     void keyCommandsFromSolvedBoard()
     {
@@ -89,6 +90,11 @@ private slots:
         QFETCH(CommandResult, result);
         QFETCH(QString, board);
         PendingCommand.key = static_cast<signed char>(key);
+        // The key handler on its own answers alike, but has no "nothing pending": to it all bits
+        // set is a key it does not know.
+        const GAMESTATE start = GameState;
+        QCOMPARE(ApplyKeyCommand(), result == NoCommand ? Unrecognized : result);
+        GameState = start;
         QCOMPARE(ApplyPendingCommand(), result);
         QCOMPARE(BoardText(), board);
         QCOMPARE(GameState.MoveCount, result == Moved ? 1u : 0u);
@@ -97,39 +103,49 @@ private slots:
         QCOMPARE(GameState.Board[std::size_t(blank)], BlankCell);
     }
 
-    void keyWithAllBitsSetIsUnrecognized()
+    // Each row: the board before, a letter pending beside the click or none, the cell clicked,
+    // and what the command gives.
+    void clicks_data()
     {
-        PendingCommand.key = NoKey;
-        QCOMPARE(ApplyKeyCommand(), Unrecognized);
-    }
-
-    // 1 2 3        the empty cell in the middle; every cell clicked once:
-    // 4 _ 5        the four neighbours slide, the rest are refused
-    // 7 8 6
-    void clicksAroundTheEmptyCell_data()
-    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<char>("key");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
         QTest::addColumn<CommandResult>("result");
         QTest::addColumn<QString>("board");
-        const QString before = "1 2 3 / 4 _ 5 / 7 8 6";
-        QTest::newRow("top-left, diagonal") << 0 << 0 << Blocked << before;
-        QTest::newRow("above") << 1 << 0 << Moved << "1 _ 3 / 4 2 5 / 7 8 6";
-        QTest::newRow("top-right, diagonal") << 2 << 0 << Blocked << before;
-        QTest::newRow("left") << 0 << 1 << Moved << "1 2 3 / _ 4 5 / 7 8 6";
-        QTest::newRow("the empty cell") << 1 << 1 << Blocked << before;
-        QTest::newRow("right") << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
-        QTest::newRow("bottom-left, diagonal") << 0 << 2 << Blocked << before;
-        QTest::newRow("below") << 1 << 2 << Moved << "1 2 3 / 4 8 5 / 7 _ 6";
-        QTest::newRow("bottom-right, diagonal") << 2 << 2 << Blocked << before;
+        const char none = char(NoKey);
+        // 1 2 3        the empty cell in the middle; every cell clicked once:
+        // 4 _ 5        the four neighbours slide, the rest are refused
+        // 7 8 6
+        const QString middle = "1 2 3 / 4 _ 5 / 7 8 6";
+        QTest::newRow("top-left, diagonal") << middle << none << 0 << 0 << Blocked << middle;
+        QTest::newRow("above") << middle << none << 1 << 0 << Moved << "1 _ 3 / 4 2 5 / 7 8 6";
+        QTest::newRow("top-right, diagonal") << middle << none << 2 << 0 << Blocked << middle;
+        QTest::newRow("left") << middle << none << 0 << 1 << Moved << "1 2 3 / _ 4 5 / 7 8 6";
+        QTest::newRow("the empty cell") << middle << none << 1 << 1 << Blocked << middle;
+        QTest::newRow("right") << middle << none << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
+        QTest::newRow("bottom-left, diagonal") << middle << none << 0 << 2 << Blocked << middle;
+        QTest::newRow("below") << middle << none << 1 << 2 << Moved << "1 2 3 / 4 8 5 / 7 _ 6";
+        QTest::newRow("bottom-right, diagonal") << middle << none << 2 << 2 << Blocked << middle;
+        // Cells two away in the empty cell's row and column are refused, not pushed.
+        const QString solved = "1 2 3 / 4 5 6 / 7 8 _";
+        QTest::newRow("two away in the row") << solved << none << 0 << 2 << Blocked << solved;
+        QTest::newRow("two away in the column") << solved << none << 2 << 0 << Blocked << solved;
+        // A click slides as the letter does: the board is the one S gives in keyCommandsFromSolvedBoard.
+        QTest::newRow("above the empty cell, as S") << solved << none << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
+        // A click wins over a letter: the click's slide, not D's.
+        QTest::newRow("click with D pending") << solved << 'd' << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
     }
-    void clicksAroundTheEmptyCell()
+    void clicks()
     {
+        QFETCH(QString, start);
+        QFETCH(char, key);
         QFETCH(int, column);
         QFETCH(int, row);
         QFETCH(CommandResult, result);
         QFETCH(QString, board);
-        SetBoard("1 2 3 4 _ 5 7 8 6");
+        SetBoard(start.toStdString());
+        PendingCommand.key = static_cast<signed char>(key);
         PendingCommand.column = column;
         PendingCommand.row = row;
         QCOMPARE(ApplyPendingCommand(), result);
@@ -140,50 +156,6 @@ private slots:
             QCOMPARE(GameState.BlankColumn, column);
             QCOMPARE(GameState.BlankRow, row);
         }
-    }
-
-    void clickTwoAwayIsNoPush()
-    {
-        // Cells two away in the empty cell's row and column are refused, not pushed.
-        for (auto [column, row] : {std::pair{0, 2}, std::pair{2, 0}}) {
-            Reset();
-            PendingCommand.column = column;
-            PendingCommand.row = row;
-            QCOMPARE(ApplyPendingCommand(), Blocked);
-            QCOMPARE(BoardText(), QString("1 2 3 / 4 5 6 / 7 8 _"));
-            QCOMPARE(GameState.MoveCount, 0u);
-        }
-    }
-
-    void clickAndLetterHaveTheSameEffect()
-    {
-        PendingCommand.key = 's';
-        ApplyPendingCommand();
-        const QString byLetter = BoardText();
-        Reset();
-        PendingCommand.column = 2;
-        PendingCommand.row = 1;
-        ApplyPendingCommand();
-        QCOMPARE(BoardText(), byLetter);
-        QCOMPARE(GameState.BlankRow, 1);
-        QCOMPARE(GameState.MoveCount, 1u);
-    }
-
-    void clickWinsOverLetter()
-    {
-        PendingCommand.key = 'd';
-        PendingCommand.column = 2;
-        PendingCommand.row = 1;
-        QCOMPARE(ApplyPendingCommand(), Moved);
-        QCOMPARE(BoardText(), QString("1 2 3 / 4 5 _ / 7 8 6"));   // the click's slide, not D's
-        QVERIFY(PendingCommandEmpty());
-    }
-
-    void emptyCommandChangesNothing()
-    {
-        QCOMPARE(ApplyPendingCommand(), NoCommand);
-        QCOMPARE(BoardText(), QString("1 2 3 / 4 5 6 / 7 8 _"));
-        QCOMPARE(GameState.MoveCount, 0u);
     }
 
     void recordClick_data()

@@ -1,8 +1,9 @@
-// tests/game/TestSupport.h: boards drawn as text, and small bitmap files written for tests.
+// tests/game/TestSupport.h: boards drawn as text, pictures compared in a test, and small bitmap files written for tests.
 #pragma once
 
 #include "engine/Bitmap.h"
 #include "engine/Board.h"
+#include "tests/support/Boards.h"
 
 #include <QString>
 
@@ -36,6 +37,14 @@ inline void SetBoard(const std::string& text)
         }
     }
 }
+
+// Fails the Qt test, naming the first pixel that differs, unless the pictures match pixel for
+// pixel. The benchmarks share this header without Qt Test, so the test file includes <QTest>.
+#define COMPARE_PICTURES(actual, expected)                                                          \
+    do {                                                                                           \
+        const std::string difference = PictureDifference(actual, expected);                      \
+        QVERIFY2(difference.empty(), difference.c_str());                                        \
+    } while (false)
 
 inline void PutLE(std::string& out, std::uint32_t value, int bytes)
 {

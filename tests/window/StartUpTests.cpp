@@ -1,6 +1,8 @@
 // tests/window/StartUpTests.cpp: the start-up as the program runs it: the splash and its arguments, the clock, failed overlays.
 #include "Main/Main.h"
 #include "Splash/Splash.h"
+#include "app/Controls.h"
+#include "app/Timer.h"
 #include "app/WinMain.h"
 #include "engine/Board.h"
 #include "tests/window/Modal.h"

@@ -1,5 +1,10 @@
 // tests/window/ToolkitTests.cpp: the toolkit behaviours the game relies on and Qt lacks by itself.
-#include "app/Toolkit.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Forms.h"
+#include "app/Menus.h"
+#include "app/Process.h"
+#include "app/Timer.h"
 #include "tests/window/Modal.h"
 
 #include <QAbstractTextDocumentLayout>
