@@ -755,7 +755,7 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
     Check(WaitUntil(5, [&] { return x.Find("Pictaria - Instructions") == 0; }),
           "a click on \"Close Window\" did not close the instructions window");
 
-    const int tile = board[5] != Empty ? 5 : 7;
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
     board = Slide(board, tile);
     game.Click(tile);
     game.Expect(board, "a slide after the instructions window was closed");
