@@ -17,6 +17,7 @@ packages=(
   llvm-14                 # llvm-rc: the install test compiles the Windows version resource
   dbus-daemon libx11-dev libxtst-dev  # the end-to-end test: dbus-run-session, Xlib and XTest
   openbox                 # the end-to-end test again under a real window manager
+  weston qt6-wayland      # the Wayland smoke test: a headless compositor and Qt's Wayland platform
 )
 
 missing=()
