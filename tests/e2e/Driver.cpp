@@ -20,6 +20,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -166,6 +167,13 @@ public:
     {
         const std::vector<long> check = Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
         return check.empty() ? std::string() : Title(Window(check[0]));
+    }
+
+    // Whether the window says it is a dialog, as a message box does.
+    bool Dialog(Window window)
+    {
+        const std::vector<long> types = Cardinals(window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        return std::find(types.begin(), types.end(), long(Atom_("_NET_WM_WINDOW_TYPE_DIALOG"))) != types.end();
     }
 
     // Whether the window's size hints fix it at its present size.
@@ -766,6 +774,61 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
     Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
 }
 
+// A missing overlay: the error box comes first and alone, Enter closes it, and then the main
+// window opens on a game that plays.
+void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
+{
+    std::printf("A missing overlay: the error box, then the game\n");
+    const std::filesystem::path broken = std::filesystem::path(folder).concat("-no-overlay-3");
+    std::filesystem::remove_all(broken);
+    std::filesystem::copy(folder, broken, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(broken / "Images" / "Numbers" / "3.bmp");
+    struct Removed {
+        std::filesystem::path path;
+        ~Removed() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+    } removed{broken};
+
+    Program program(path, broken.string(), {});
+    Game game(x, program, picture);
+    // The box has the main window's title; it is told apart as a dialog.
+    Window box = 0;
+    Check(WaitUntil(20,
+                    [&] {
+                        program.CheckRunning();
+                        for (Window window : x.Viewable())
+                            if (x.Title(window) == MainTitle) {
+                                Check(x.Dialog(window), "the main window appeared before the error box");
+                                box = window;
+                            }
+                        return box != 0;
+                    }),
+          "no error box appeared for the missing overlay");
+    Step("the error box, alone, after " + std::to_string(SecondsSince(program.Started())) + " s");
+    x.Focus(box);
+    x.Type(XK_Return);
+    Window main = 0;
+    Check(WaitUntil(10,
+                    [&] {
+                        program.CheckRunning();
+                        main = 0;
+                        for (Window window : x.Viewable())
+                            if (x.Title(window) == MainTitle && !x.Dialog(window))
+                                main = window;
+                        return main != 0;
+                    }),
+          "the main window did not appear after the error box was closed");
+    Check(!x.Dialog(game.WaitForMain()), "the error box stayed up beside the main window");
+    Arrangement board = game.WaitForBoard();
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
+    board = Slide(board, tile);
+    game.Click(tile);
+    game.Expect(board, "a slide in the game after the error box");
+    Step("the game plays without the overlay");
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+}
+
 }   // namespace
 
 int main(int argc, char* argv[])
@@ -795,6 +858,7 @@ int main(int argc, char* argv[])
         PlayAGame(x, program, folder, picture);
         SplashThenClose(x, program, folder, picture);
         WindowsInPlace(x, program, folder, picture);
+        ErrorBoxFirst(x, program, folder, picture);
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());
         return 1;
