@@ -1,4 +1,4 @@
-// app/Artwork.h: what the main window and the splash both show: a game raster as a Qt image, and the copyright notice.
+// app/Artwork.h: what the main window and the splash both show: game rasters as Qt images, the copyright.
 #pragma once
 
 #include <QImage>

@@ -1,4 +1,4 @@
-// app/ClassicLook.cpp: the classic style, palette and fonts, the deferred icon engine and the stored pictures.
+// app/ClassicLook.cpp: the classic style, palette and fonts, the deferred icon engine, stored pictures.
 #include "app/ClassicLook.h"
 
 #include <QApplication>

@@ -1,4 +1,4 @@
-// app/ClassicLook.h: the classic look: the named colours, the style, palette and fonts, and the pictures stored in the program.
+// app/ClassicLook.h: the classic look: named colours, style, palette, fonts, stored pictures.
 #pragma once
 
 #include <QColor>

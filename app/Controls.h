@@ -1,4 +1,4 @@
-// app/Controls.h: the window controls the forms are laid out with: labels, buttons, boxes, panels, bevels, images and lists.
+// app/Controls.h: the controls forms are laid out with: labels, buttons, boxes, panels, images, lists.
 #pragma once
 
 #include <QCheckBox>

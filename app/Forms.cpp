@@ -2,7 +2,6 @@
 #include "app/Forms.h"
 
 #include "app/ClassicLook.h"
-#include "app/Controls.h"
 #include "app/Process.h"
 
 #include <QCloseEvent>
@@ -11,6 +10,7 @@
 #include <QKeyEvent>
 #include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QShowEvent>
 #include <QWindow>
@@ -217,8 +217,10 @@ void TForm::keyPressEvent(QKeyEvent* event)
         return;
     }
     if (key == Qt::Key_Return || key == Qt::Key_Enter) {
-        for (TButton* button : findChildren<TButton*>())
-            if (button->Default() && button->isVisible() && button->isEnabled()) {
+        // The default TButton. TButton declares no Qt type of its own, so to Qt's type test
+        // every QPushButton is one, and the search is written as what it finds.
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
                 event->accept();
                 button->click();
                 return;

@@ -1,4 +1,4 @@
-// app/Process.h: process and shell services: the start arguments, the current folder, shell paths, the .url reader and the opener.
+// app/Process.h: process and shell services: arguments, current folder, shell paths, .url files, opener.
 #pragma once
 
 #include <QByteArray>

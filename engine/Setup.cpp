@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "engine/Turn.h"
 #include "pictures/BitmapFile.h"
+#include "pictures/PictureError.h"
 #include "pictures/Pictures.h"
 #include "view/Draw.h"
 

@@ -78,6 +78,11 @@ void DrawPlayingBoard()
 
 } // namespace
 
+std::string ElapsedTimeText()
+{
+    return "Time Elapsed: " + std::to_string(GameState.ElapsedSeconds) + " seconds";
+}
+
 void DrawBoard()
 {
     if (GameState.Solved)

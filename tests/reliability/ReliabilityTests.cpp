@@ -2,6 +2,7 @@
 // soak and in hostile surroundings: strange folders, strange files, files that change.
 #include "Main/Main.h"
 #include "app/Controls.h"
+#include "app/Menus.h"
 #include "app/Timer.h"
 #include "engine/Board.h"
 #include "engine/Random.h"

@@ -46,6 +46,12 @@ public:
     bool windowSeenAtShow = true;
 };
 
+// A form whose constructor fails after its window has been made.
+class FailingForm : public TForm {
+public:
+    FailingForm() { throw std::runtime_error("Layout failed"); }
+};
+
 // A widget whose press handler is not guarded where it is wired: only the application's
 // catch around every event stands between its exception and the message loop.
 // A widget whose own handling of an event throws, with no guard of ours around it.
@@ -97,6 +103,7 @@ private slots:
     void timerTicksThroughTheLoopWhileOn();
     void checkBoxRaisesClickFromCodeAndUser();
     void formEventsComeInOrder();
+    void formThatFailsToBuildIsNotKept();
     void formIsCentredAtFirstShowing();
     void disabledFormTakesNoInputButItsBoxDoes();
     void imagePaintsUnscaledAndUnchangedWhenDisabled();
@@ -293,6 +300,15 @@ void ToolkitTests::formEventsComeInOrder()
     form->show();
     QCOMPARE(form->events.count(QStringLiteral("show")), 2);
     delete form;
+}
+
+void ToolkitTests::formThatFailsToBuildIsNotKept()
+{
+    const QWidget* mainForm = Application->MainForm();
+    FailingForm* form = nullptr;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, Application->CreateForm(form));
+    QCOMPARE(form, nullptr);
+    QCOMPARE(Application->MainForm(), mainForm);
 }
 
 void ToolkitTests::formIsCentredAtFirstShowing()
