@@ -15,6 +15,12 @@ constexpr std::int32_t CellIndex(std::int32_t column, std::int32_t row) { return
 constexpr std::int32_t CellLeft(std::int32_t column) { return column * TileWidth; }
 constexpr std::int32_t CellTop(std::int32_t row) { return row * TileHeight; }
 
+// A tile-number overlay is drawn unscaled this far in from its cell's top-left corner, so no
+// more than its top-left OverlayMaxWidth x OverlayMaxHeight pixels can ever show on the board.
+inline constexpr std::int32_t OverlayInset = 2;
+inline constexpr std::int32_t OverlayMaxWidth = BoardWidth - OverlayInset;     // 319
+inline constexpr std::int32_t OverlayMaxHeight = BoardHeight - OverlayInset;   // 238
+
 // The board picture may be drawn finer than its grid, at a whole number of device pixels per
 // board pixel each way (a screen's device pixel ratio, rounded up). Clicks, cells and every other
 // measure of the game stay in board pixels.
