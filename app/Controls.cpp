@@ -290,11 +290,15 @@ void TImage::paintEvent(QPaintEvent*)
     // Painted by hand: a disabled QLabel would grey its pixmap, and the solved picture must not.
     QPainter painter(this);
     const qreal ratio = devicePixelRatioF();
-    const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
-    const QImage shown = Shown(ratio, origin);
+    const QImage& picture = Picture();
+    if (picture.isNull() || picture.devicePixelRatio() == ratio) {
+        painter.drawImage(0, 0, picture);
+        return;
+    }
     // A sampled picture starts at the device pixel that the control's corner lies in.
+    const QPointF origin = painter.deviceTransform().map(QPointF(0, 0));
     const QPointF phase(origin.x() - std::floor(origin.x()), origin.y() - std::floor(origin.y()));
-    painter.drawImage(shown.devicePixelRatio() == Picture().devicePixelRatio() ? QPointF(0, 0) : -phase / ratio, shown);
+    painter.drawImage(-phase / ratio, Shown(ratio, origin));
 }
 
 void TImage::mousePressEvent(QMouseEvent* event)

@@ -62,10 +62,10 @@ private:
 
 extern TApplication* Application;
 
-// A top-level window with the form events: creation after the constructor, show before the
-// window is first seen, activation each time it becomes the active window, key and close.
 class TLabel;
 
+// A top-level window with the form events: creation after the constructor, show before the
+// window is first seen, activation each time it becomes the active window, key and close.
 class TForm : public QMainWindow {
 public:
     // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
