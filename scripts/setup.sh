@@ -16,7 +16,7 @@ packages=(
   strace file             # the install test watches the installed game open its files
   llvm-14                 # llvm-rc: the install test compiles the Windows version resource
   dbus-daemon libx11-dev libxtst-dev  # the end-to-end test: dbus-run-session, Xlib and XTest
-  debhelper dpkg-dev lintian  # make deb: Debian's packaging tools and its checker
+  build-essential debhelper dpkg-dev lintian  # make deb: Debian's packaging tools and its checker
 )
 
 missing=()
