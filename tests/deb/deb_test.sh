@@ -42,6 +42,12 @@ check() {   # check DESCRIPTION COMMAND...
   fi
 }
 
+# Runs a validator, showing what it says only when it fails.
+quiet() {
+  local out
+  out=$("$@" 2>&1) || { echo "$out"; return 1; }
+}
+
 rm -rf "$work"
 mkdir -p "$work"
 apt_log=$work/apt.log
@@ -93,8 +99,8 @@ check "the pictures and overlays in $data" diff -r "$source_dir/assets/Images" "
 check "the read-me in $data" cmp -s "$source_dir/assets/ReadMe.txt" "$data/ReadMe.txt"
 check "the web shortcut in $data" cmp -s "$source_dir/assets/Quillmoor Studios.url" "$data/Quillmoor Studios.url"
 check "the manual page tells the option" bash -c 'zcat /usr/share/man/man6/pictaria.6.gz | grep -q -- "-splash"'
-check "the menu entry is valid" desktop-file-validate "$menu_entry"
-check "the AppStream metadata is valid" appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
+check "the menu entry is valid" quiet desktop-file-validate "$menu_entry"
+check "the AppStream metadata is valid" quiet appstreamcli validate --no-net "/usr/share/metainfo/$app_id.metainfo.xml"
 for size in 16 32 48 64 128; do
   check "a ${size}x${size} theme icon" test -s "/usr/share/icons/hicolor/${size}x${size}/apps/$app_id.png"
 done
