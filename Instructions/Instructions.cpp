@@ -1,6 +1,9 @@
 // Instructions/Instructions.cpp: the instructions window's layout, its text and its button.
 #include "Instructions/Instructions.h"
 
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+
 TfrmInstructions* frmInstructions = nullptr;
 
 namespace {

@@ -1,7 +1,10 @@
 // Instructions/Instructions.h: the tool window that explains the game.
 #pragma once
 
-#include "app/Toolkit.h"
+#include "app/Forms.h"
+
+class TButton;
+class TMemo;
 
 class TfrmInstructions : public TForm {
 public:

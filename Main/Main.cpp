@@ -3,6 +3,13 @@
 
 #include "Instructions/Instructions.h"
 #include "Splash/Splash.h"
+#include "app/Artwork.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "app/OpenPictureDialog.h"
+#include "app/Process.h"
+#include "app/Timer.h"
 #include "engine/Bitmap.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
@@ -18,14 +25,6 @@
 #include <stdexcept>
 
 TfrmMain* frmMain = nullptr;
-
-// The game's raster has Format_RGB32's layout; the copy detaches the image from its pixels.
-QImage ToImage(const Bitmap& picture)
-{
-    const QImage view(reinterpret_cast<const uchar*>(picture.Pixels.data()), picture.Width, picture.Height,
-                      picture.Width * 4, QImage::Format_RGB32);
-    return view.copy();
-}
 
 namespace {
 
@@ -48,11 +47,6 @@ void ShellOpenBesideProgram(const char* name)
 }
 
 } // namespace
-
-QString CopyrightNotice()
-{
-    return QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.");
-}
 
 TfrmMain::TfrmMain()
 {
@@ -204,7 +198,14 @@ void TfrmMain::ConnectEvents()
 
 void TfrmMain::FormCreate()
 {
-    InitializeGame();
+    try {
+        InitializeGame();
+    } catch (...) {
+        // The set-up's error box is modal and comes before the window shows; however long it
+        // stays up, the first game's clock waits for the first showing.
+        tGameTimer->SetEnabled(false);
+        throw;
+    }
 }
 
 void TfrmMain::FormShow()
@@ -212,11 +213,12 @@ void TfrmMain::FormShow()
     if (!FirstShow)
         return;
     FirstShow = false;
-    if (ParamStr(1) != "-splash")
-        return;
-    // The clock stands still while the splash is up; switched on again it starts a fresh second.
-    tGameTimer->SetEnabled(false);
-    frmSplash->ShowModal();
+    if (ParamStr(1) == "-splash") {
+        // The clock stands still while the splash is up.
+        tGameTimer->SetEnabled(false);
+        frmSplash->ShowModal();
+    }
+    // Switched on again, the clock starts a fresh second; already on, it runs on untouched.
     tGameTimer->SetEnabled(true);
 }
 

@@ -1,14 +1,20 @@
 // Main/Main.h: the main window, its controls and its event handlers.
 #pragma once
 
-#include "app/Toolkit.h"
+#include "app/Forms.h"
 #include "engine/GameWindow.h"
 
-// The maker's one-line copyright notice, under the board and on the splash picture.
-QString CopyrightNotice();
-
-// A game raster as a Qt image.
-QImage ToImage(const Bitmap& picture);
+class TBevel;
+class TCheckBox;
+class TGroupBox;
+class TImage;
+class TLabel;
+class TListBox;
+class TMainMenu;
+class TMenuItem;
+class TOpenPictureDialog;
+class TPanel;
+class TTimer;
 
 class TfrmMain : public TForm, public GameWindow {
 public:

@@ -1,7 +1,10 @@
 // Splash/Splash.cpp: the splash window's layout and the tick that closes it.
 #include "Splash/Splash.h"
 
-#include "Main/Main.h"
+#include "app/Artwork.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Timer.h"
 #include "pictures/JpegFile.h"
 
 #include <QResource>

@@ -1,7 +1,11 @@
 // Splash/Splash.h: the borderless title picture shown for a moment at start-up.
 #pragma once
 
-#include "app/Toolkit.h"
+#include "app/Forms.h"
+
+class TImage;
+class TLabel;
+class TTimer;
 
 class TfrmSplash : public TForm {
 public:

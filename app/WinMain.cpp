@@ -4,7 +4,7 @@
 #include "Instructions/Instructions.h"
 #include "Main/Main.h"
 #include "Splash/Splash.h"
-#include "app/Toolkit.h"
+#include "app/Forms.h"
 
 #include <exception>
 

@@ -1,5 +1,5 @@
 // app/main.cpp: the process entry: the application object, then WinMain.
-#include "app/Toolkit.h"
+#include "app/Forms.h"
 #include "app/WinMain.h"
 
 int main(int argc, char* argv[])

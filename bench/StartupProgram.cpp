@@ -18,7 +18,8 @@
 #include "bench/StartupProbe.h"
 
 #include "Main/Main.h"
-#include "app/Toolkit.h"
+#include "app/Controls.h"
+#include "app/Forms.h"
 #include "app/WinMain.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"

@@ -1,7 +1,10 @@
 // engine/Board.cpp: the game's state, the pending command and the slide rules.
 #include "engine/Board.h"
 
+#include "engine/GameWindow.h"
+
 GAMESTATE GameState;
+GameWindow* MainWindow = nullptr;
 CONTROLLER PendingCommand;
 
 bool PendingCommandEmpty()

@@ -3,17 +3,14 @@
 
 #include "engine/Board.h"
 #include "engine/GameWindow.h"
+// The game's own calls go round in a circle here, and the design keeps it: ProcessTurn calls
+// StartNewGame and DrawBoard, StartNewGame calls SelectPuzzlePicture and DrawBoard,
+// ShuffleBoard calls CheckSolved, and SetShowNumbers calls ProcessTurn.
 #include "engine/Setup.h"
 #include "view/Draw.h"
 
 #include <limits>
-
-GameWindow* MainWindow = nullptr;
-
-std::string ElapsedTimeText()
-{
-    return "Time Elapsed: " + std::to_string(GameState.ElapsedSeconds) + " seconds";
-}
+#include <string>
 
 void CheckSolved(bool silent)
 {

@@ -1,8 +1,6 @@
 // engine/Turn.h: turn processing, the solved test, the game clock and the victory message.
 #pragma once
 
-#include <string>
-
 void ProcessTurn();
 
 // Sets Solved on the solved arrangement (it never clears it); unless silent, it also starts
@@ -14,6 +12,3 @@ void GameClockTick();
 
 // tVictoryTimer's tick: the congratulations box, then the banner.
 void ShowVictoryMessage();
-
-// "Time Elapsed: N seconds", as both the clock tick and DrawBoard write it.
-std::string ElapsedTimeText();

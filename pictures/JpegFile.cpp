@@ -1,7 +1,7 @@
 // pictures/JpegFile.cpp: reading JPEG files through libjpeg, point-sampled to a size.
 #include "pictures/JpegFile.h"
 
-#include "pictures/BitmapFile.h"
+#include "pictures/PictureError.h"
 #include "pictures/PictureFile.h"
 #include "pictures/Sampling.h"
 

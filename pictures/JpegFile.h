@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Bitmap.h"
+#include "pictures/PictureError.h"
 
 #include <cstdint>
 #include <string>

@@ -1,7 +1,7 @@
 // pictures/PictureFile.cpp: opening a picture file for reading, refusing anything but a regular file.
 #include "pictures/PictureFile.h"
 
-#include "pictures/BitmapFile.h"
+#include "pictures/PictureError.h"
 
 #include <algorithm>
 

@@ -6,6 +6,7 @@
 #include "engine/Random.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
+#include "pictures/PictureError.h"
 
 #include <dirent.h>
 

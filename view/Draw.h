@@ -1,7 +1,12 @@
 // view/Draw.h: composing the board picture, the score texts and the board's text view.
 #pragma once
 
+#include <string>
+
 class GameWindow;
+
+// "Time Elapsed: N seconds", as both the clock tick and DrawBoard write it.
+std::string ElapsedTimeText();
 
 void DrawBoard();
 void AppendKeyLegend();

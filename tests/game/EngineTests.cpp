@@ -1,5 +1,6 @@
 // tests/game/EngineTests.cpp: the slide rules, turns, the end of a game, the random generator
 // and the shuffle, all without a window.
+#include "AllocationProbe.h"
 #include "FakeWindow.h"
 #include "TestSupport.h"
 
@@ -81,6 +82,7 @@ private slots:
         QTest::newRow("X") << 'X' << Exit << solved;
         QTest::newRow("x") << 'x' << Exit << solved;
         QTest::newRow("q") << 'q' << Unrecognized << solved;
+        QTest::newRow("nothing pending") << char(NoKey) << NoCommand << solved;
     }
     void keyCommandsFromSolvedBoard()
     {
@@ -88,6 +90,11 @@ private slots:
         QFETCH(CommandResult, result);
         QFETCH(QString, board);
         PendingCommand.key = static_cast<signed char>(key);
+        // The key handler on its own answers alike, but has no "nothing pending": to it all bits
+        // set is a key it does not know.
+        const GAMESTATE start = GameState;
+        QCOMPARE(ApplyKeyCommand(), result == NoCommand ? Unrecognized : result);
+        GameState = start;
         QCOMPARE(ApplyPendingCommand(), result);
         QCOMPARE(BoardText(), board);
         QCOMPARE(GameState.MoveCount, result == Moved ? 1u : 0u);
@@ -96,39 +103,49 @@ private slots:
         QCOMPARE(GameState.Board[std::size_t(blank)], BlankCell);
     }
 
-    void keyWithAllBitsSetIsUnrecognized()
+    // Each row: the board before, a letter pending beside the click or none, the cell clicked,
+    // and what the command gives.
+    void clicks_data()
     {
-        PendingCommand.key = NoKey;
-        QCOMPARE(ApplyKeyCommand(), Unrecognized);
-    }
-
-    // 1 2 3        the empty cell in the middle; every cell clicked once:
-    // 4 _ 5        the four neighbours slide, the rest are refused
-    // 7 8 6
-    void clicksAroundTheEmptyCell_data()
-    {
+        QTest::addColumn<QString>("start");
+        QTest::addColumn<char>("key");
         QTest::addColumn<int>("column");
         QTest::addColumn<int>("row");
         QTest::addColumn<CommandResult>("result");
         QTest::addColumn<QString>("board");
-        const QString before = "1 2 3 / 4 _ 5 / 7 8 6";
-        QTest::newRow("top-left, diagonal") << 0 << 0 << Blocked << before;
-        QTest::newRow("above") << 1 << 0 << Moved << "1 _ 3 / 4 2 5 / 7 8 6";
-        QTest::newRow("top-right, diagonal") << 2 << 0 << Blocked << before;
-        QTest::newRow("left") << 0 << 1 << Moved << "1 2 3 / _ 4 5 / 7 8 6";
-        QTest::newRow("the empty cell") << 1 << 1 << Blocked << before;
-        QTest::newRow("right") << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
-        QTest::newRow("bottom-left, diagonal") << 0 << 2 << Blocked << before;
-        QTest::newRow("below") << 1 << 2 << Moved << "1 2 3 / 4 8 5 / 7 _ 6";
-        QTest::newRow("bottom-right, diagonal") << 2 << 2 << Blocked << before;
+        const char none = char(NoKey);
+        // 1 2 3        the empty cell in the middle; every cell clicked once:
+        // 4 _ 5        the four neighbours slide, the rest are refused
+        // 7 8 6
+        const QString middle = "1 2 3 / 4 _ 5 / 7 8 6";
+        QTest::newRow("top-left, diagonal") << middle << none << 0 << 0 << Blocked << middle;
+        QTest::newRow("above") << middle << none << 1 << 0 << Moved << "1 _ 3 / 4 2 5 / 7 8 6";
+        QTest::newRow("top-right, diagonal") << middle << none << 2 << 0 << Blocked << middle;
+        QTest::newRow("left") << middle << none << 0 << 1 << Moved << "1 2 3 / _ 4 5 / 7 8 6";
+        QTest::newRow("the empty cell") << middle << none << 1 << 1 << Blocked << middle;
+        QTest::newRow("right") << middle << none << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
+        QTest::newRow("bottom-left, diagonal") << middle << none << 0 << 2 << Blocked << middle;
+        QTest::newRow("below") << middle << none << 1 << 2 << Moved << "1 2 3 / 4 8 5 / 7 _ 6";
+        QTest::newRow("bottom-right, diagonal") << middle << none << 2 << 2 << Blocked << middle;
+        // Cells two away in the empty cell's row and column are refused, not pushed.
+        const QString solved = "1 2 3 / 4 5 6 / 7 8 _";
+        QTest::newRow("two away in the row") << solved << none << 0 << 2 << Blocked << solved;
+        QTest::newRow("two away in the column") << solved << none << 2 << 0 << Blocked << solved;
+        // A click slides as the letter does: the board is the one S gives in keyCommandsFromSolvedBoard.
+        QTest::newRow("above the empty cell, as S") << solved << none << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
+        // A click wins over a letter: the click's slide, not D's.
+        QTest::newRow("click with D pending") << solved << 'd' << 2 << 1 << Moved << "1 2 3 / 4 5 _ / 7 8 6";
     }
-    void clicksAroundTheEmptyCell()
+    void clicks()
     {
+        QFETCH(QString, start);
+        QFETCH(char, key);
         QFETCH(int, column);
         QFETCH(int, row);
         QFETCH(CommandResult, result);
         QFETCH(QString, board);
-        SetBoard("1 2 3 4 _ 5 7 8 6");
+        SetBoard(start.toStdString());
+        PendingCommand.key = static_cast<signed char>(key);
         PendingCommand.column = column;
         PendingCommand.row = row;
         QCOMPARE(ApplyPendingCommand(), result);
@@ -139,50 +156,6 @@ private slots:
             QCOMPARE(GameState.BlankColumn, column);
             QCOMPARE(GameState.BlankRow, row);
         }
-    }
-
-    void clickTwoAwayIsNoPush()
-    {
-        // Cells two away in the empty cell's row and column are refused, not pushed.
-        for (auto [column, row] : {std::pair{0, 2}, std::pair{2, 0}}) {
-            Reset();
-            PendingCommand.column = column;
-            PendingCommand.row = row;
-            QCOMPARE(ApplyPendingCommand(), Blocked);
-            QCOMPARE(BoardText(), QString("1 2 3 / 4 5 6 / 7 8 _"));
-            QCOMPARE(GameState.MoveCount, 0u);
-        }
-    }
-
-    void clickAndLetterHaveTheSameEffect()
-    {
-        PendingCommand.key = 's';
-        ApplyPendingCommand();
-        const QString byLetter = BoardText();
-        Reset();
-        PendingCommand.column = 2;
-        PendingCommand.row = 1;
-        ApplyPendingCommand();
-        QCOMPARE(BoardText(), byLetter);
-        QCOMPARE(GameState.BlankRow, 1);
-        QCOMPARE(GameState.MoveCount, 1u);
-    }
-
-    void clickWinsOverLetter()
-    {
-        PendingCommand.key = 'd';
-        PendingCommand.column = 2;
-        PendingCommand.row = 1;
-        QCOMPARE(ApplyPendingCommand(), Moved);
-        QCOMPARE(BoardText(), QString("1 2 3 / 4 5 _ / 7 8 6"));   // the click's slide, not D's
-        QVERIFY(PendingCommandEmpty());
-    }
-
-    void emptyCommandChangesNothing()
-    {
-        QCOMPARE(ApplyPendingCommand(), NoCommand);
-        QCOMPARE(BoardText(), QString("1 2 3 / 4 5 6 / 7 8 _"));
-        QCOMPARE(GameState.MoveCount, 0u);
     }
 
     void recordClick_data()
@@ -459,30 +432,60 @@ private slots:
         QCOMPARE(window.labels[GameWindow::lblMoves], std::string("Moves: 0"));
     }
 
-    // A missing overlay stops the loading at that file with the error the player sees, but the
-    // game is still set up and played without it.
-    void setUpWithAMissingOverlay()
+    // A missing or unreadable overlay, or memory running out while one loads, stops the loading
+    // at that file with the error the player sees, but the game is still set up and played
+    // without it. An overlay claiming a huge size is read as the corner that can show.
+    void setUpWithAFailingOverlay_data()
     {
+        QTest::addColumn<QByteArray>("third");          // what stands as 3.bmp; nothing when null
+        QTest::addColumn<qulonglong>("failFrom");        // the allocation size that fails once; 0 for none
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QSize>("thirdSize");
+        const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
+        QTest::newRow("3.bmp missing") << QByteArray() << 0ull << "Cannot open file Images/Numbers/3.bmp" << QSize(0, 0);
+        QTest::newRow("3.bmp not a bitmap") << QByteArray("text\n") << 0ull << "Bitmap image is not valid" << QSize(0, 0);
+        // The 360 KB file is read whole, the first allocation of the set-up beyond the board's 308 KB.
+        QTest::newRow("memory runs out reading 3.bmp")
+            << bytes(Bmp24(SolidBitmap(400, 300, clWhite))) << qulonglong(320 * 1024) << "Out of memory" << QSize(0, 0);
+        QTest::newRow("3.bmp claiming 20000 x 12500")
+            << bytes(Rle8Claiming(20000, 12500, RGB(0, 0, 3))) << 0ull << QString() << QSize(319, 238);
+    }
+    void setUpWithAFailingOverlay()
+    {
+        QFETCH(QByteArray, third);
+        QFETCH(qulonglong, failFrom);
+        QFETCH(QString, error);
+        QFETCH(QSize, thirdSize);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             if (i != 3)
                 WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
+        if (!third.isNull())
+            WriteFile(dir.filePath("Images/Numbers/3.bmp").toStdString(), third.toStdString());
+        WriteFile(dir.filePath("Images/board.bmp").toStdString(), Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
         GameState = GAMESTATE{};
-        QString error;
+        QString seen;
+        probe::failed = false;
+        probe::failFrom = std::size_t(failFrom);
         try {
             InitializeGame();
         } catch (const std::exception& e) {
-            error = e.what();
+            seen = e.what();
         }
+        probe::failFrom = 0;
         QDir::setCurrent(cwd);
-        QCOMPARE(error, QString("Cannot open file Images/Numbers/3.bmp"));
+        QCOMPARE(seen, error);
+        QCOMPARE(probe::failed.load(), failFrom != 0);
         QVERIFY(!GameState.NumberBitmaps[1].Empty());
-        QVERIFY(GameState.NumberBitmaps[2].Empty());
-        QVERIFY(GameState.NumberBitmaps[3].Empty());   // the ones after it are not loaded either
+        QCOMPARE(QSize(GameState.NumberBitmaps[2].Width, GameState.NumberBitmaps[2].Height), thirdSize);
+        // The ones after a failing file are not loaded either.
+        QCOMPARE(GameState.NumberBitmaps[3].Empty(), !error.isEmpty());
+        // The first game was set up and shows the folder's picture.
         QCOMPARE(GameState.TileBitmaps[0].Width, TileWidth);
+        QCOMPARE(GameState.TileBitmaps[0].Pixel(50, 40), RGB(0, 0, 200));
         QCOMPARE(GameState.Board[8], BlankCell);
         QVERIFY(!GameState.Solved);
         QVERIFY(window.gameTimer);

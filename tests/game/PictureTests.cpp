@@ -47,17 +47,6 @@ class PictureTests : public QObject {
         return out;
     }
 
-    static void ComparePictures(const Bitmap& actual, const Bitmap& expected)
-    {
-        QCOMPARE(actual.Width, expected.Width);
-        QCOMPARE(actual.Height, expected.Height);
-        for (int y = 0; y < actual.Height; ++y)
-            for (int x = 0; x < actual.Width; ++x)
-                if (actual.Pixel(x, y) != expected.Pixel(x, y))
-                    QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4").arg(x).arg(y)
-                                         .arg(actual.Pixel(x, y), 8, 16).arg(expected.Pixel(x, y), 8, 16)));
-    }
-
     static void WhiteTiles()
     {
         GameState = GAMESTATE{};
@@ -137,7 +126,7 @@ private slots:
         WriteFile(Path("s.bmp"), Bmp24(picture));
         LoadPuzzlePicture(Path("s.bmp"));
         const Bitmap shown = TilesTogether();
-        ComparePictures(shown, SampledByHand(picture));
+        COMPARE_PICTURES(shown, SampledByHand(picture));
         if (width == 642)
             QCOMPARE(shown.Pixel(5, 7), picture.Pixel(10, 14));
     }
@@ -186,9 +175,9 @@ private slots:
         const std::string bytes = EncodeJpeg(BusyPicture(width, height), options);
         WriteFile(Path("p.jpg"), bytes);
         LoadPuzzlePicture(Path("p.jpg"));
-        ComparePictures(TilesTogether(), SampledByHand(DecodeWholeJpeg(bytes)));
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(DecodeWholeJpeg(bytes)));
         // Full size through the same reader: every row, nothing skipped.
-        ComparePictures(LoadJpegFile(Path("p.jpg"), 0, 0), DecodeWholeJpeg(bytes));
+        COMPARE_PICTURES(LoadJpegFile(Path("p.jpg"), 0, 0), DecodeWholeJpeg(bytes));
     }
 
     void unusableFilesChangeNothing_data()
@@ -205,6 +194,17 @@ private slots:
         QTest::newRow("a good picture named .png") << "good.png" << QByteArray::fromStdString(jpeg);
         QTest::newRow("JPEG cut inside its header") << "cut.jpg" << QByteArray::fromStdString(jpeg.substr(0, 100));
         QTest::newRow("empty .jpg") << "empty.jpg" << QByteArray("");
+        // A header that reads, with data that cannot be decoded: a progressive scan whose
+        // spectral selection is impossible.
+        JpegOptions progressive;
+        progressive.progressive = true;
+        std::string badScan = EncodeJpeg(BusyPicture(200, 150), progressive);
+        std::size_t sos = badScan.find("\xFF\xDA");
+        sos = badScan.find("\xFF\xDA", sos + 2);   // the second scan
+        QVERIFY(sos != std::string::npos);
+        const std::size_t components = std::uint8_t(badScan[sos + 4]);
+        badScan[sos + 5 + 2 * components] = char(40);   // Ss past Se and past the 64 coefficients
+        QTest::newRow("undecodable progressive scan") << "bad-scan.jpg" << QByteArray::fromStdString(badScan);
     }
     void unusableFilesChangeNothing()
     {
@@ -216,7 +216,7 @@ private slots:
         if (name != "missing.jpg")
             WriteFile(Path(name), bytes.toStdString());
         LoadPuzzlePicture(Path(name));
-        ComparePictures(TilesTogether(), picture);
+        COMPARE_PICTURES(TilesTogether(), picture);
         QCOMPARE(GameState.CurrentPicturePath, Path("first.bmp"));
     }
 
@@ -241,7 +241,7 @@ private slots:
         LoadPuzzlePicture(Path("twice.jpg"));
         const Bitmap first = TilesTogether();
         LoadPuzzlePicture(Path("twice.jpg"));
-        ComparePictures(TilesTogether(), first);
+        COMPARE_PICTURES(TilesTogether(), first);
         QCOMPARE(GameState.CurrentPicturePath, Path("twice.jpg"));
     }
 
@@ -253,25 +253,7 @@ private slots:
         WriteFile(Path("half.jpg"), cut);
         LoadPuzzlePicture(Path("half.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, Path("half.jpg"));
-        ComparePictures(TilesTogether(), SampledByHand(DecodeWholeJpeg(cut)));
-    }
-
-    // A header that reads, with data that cannot be decoded: a progressive scan whose spectral
-    // selection is impossible. It is passed over like a file that cannot be loaded.
-    void undecodableJpegDataChangesNothing()
-    {
-        JpegOptions options;
-        options.progressive = true;
-        std::string bytes = EncodeJpeg(BusyPicture(200, 150), options);
-        std::size_t sos = bytes.find("\xFF\xDA");
-        sos = bytes.find("\xFF\xDA", sos + 2);   // the second scan
-        QVERIFY(sos != std::string::npos);
-        const std::size_t components = std::uint8_t(bytes[sos + 4]);
-        const std::size_t ss = sos + 5 + 2 * components;
-        bytes[ss] = char(40);                    // Ss past Se and past the 64 coefficients
-        WriteFile(Path("bad-scan.jpg"), bytes);
-        LoadPuzzlePicture(Path("bad-scan.jpg"));
-        QCOMPARE(GameState.CurrentPicturePath, std::string());
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(DecodeWholeJpeg(cut)));
     }
 
     // Headers that claim enormous sizes are refused before any picture memory is taken.

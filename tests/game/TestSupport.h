@@ -1,8 +1,9 @@
-// tests/game/TestSupport.h: boards drawn as text, and small bitmap files written for tests.
+// tests/game/TestSupport.h: boards drawn as text, pictures compared in a test, and small bitmap files written for tests.
 #pragma once
 
 #include "engine/Bitmap.h"
 #include "engine/Board.h"
+#include "tests/support/Boards.h"
 
 #include <QString>
 
@@ -37,6 +38,14 @@ inline void SetBoard(const std::string& text)
     }
 }
 
+// Fails the Qt test, naming the first pixel that differs, unless the pictures match pixel for
+// pixel. The benchmarks share this header without Qt Test, so the test file includes <QTest>.
+#define COMPARE_PICTURES(actual, expected)                                                          \
+    do {                                                                                           \
+        const std::string difference = PictureDifference(actual, expected);                      \
+        QVERIFY2(difference.empty(), difference.c_str());                                        \
+    } while (false)
+
 inline void PutLE(std::string& out, std::uint32_t value, int bytes)
 {
     for (int i = 0; i < bytes; ++i)
@@ -70,6 +79,29 @@ inline std::string Bmp24(const Bitmap& picture)
         out += row;
     }
     return out;
+}
+
+// A run-length (RLE8) Windows bitmap that claims width x height but holds only its end code,
+// so every pixel reads as its one palette colour, whatever size it claims.
+inline std::string Rle8Claiming(std::uint32_t width, std::uint32_t height, Colour colour)
+{
+    std::string out = "BM";
+    PutLE(out, 54 + 4 + 2, 4);
+    PutLE(out, 0, 4);
+    PutLE(out, 54 + 4, 4);
+    PutLE(out, 40, 4);
+    PutLE(out, width, 4);
+    PutLE(out, height, 4);
+    PutLE(out, 1, 2);
+    PutLE(out, 8, 2);
+    PutLE(out, 1, 4);   // BI_RLE8
+    PutLE(out, 2, 4);
+    PutLE(out, 2835, 4);
+    PutLE(out, 2835, 4);
+    PutLE(out, 1, 4);   // one palette entry
+    PutLE(out, 0, 4);
+    PutLE(out, colour & 0xFFFFFF, 4);
+    return out + std::string("\0\1", 2);
 }
 
 inline void WriteFile(const std::string& path, const std::string& bytes)

@@ -33,36 +33,41 @@ class ViewTests : public QObject {
 
     FakeWindow window;
 
-    // The board picture expected from GameState, worked out pixel by pixel.
-    static Colour Expected(int x, int y, bool overlays)
-    {
-        const int c = x / TileWidth, r = y / TileHeight;
-        const int tx = x % TileWidth, ty = y % TileHeight;
-        if (GameState.Solved)
-            return TilePixel(r * 3 + c, tx, ty);
-        const std::int8_t piece = GameState.Board[std::size_t(r * 3 + c)];
-        if (piece == BlankCell)
-            return clWhite;
-        const int ox = tx - 2, oy = ty - 2;
-        if (overlays && ox >= 0 && ox < 6 && oy >= 0 && oy < 5 && OverlayPixel(piece, ox, oy) != clFuchsia)
-            return OverlayPixel(piece, ox, oy);
-        return TilePixel(piece, tx, ty);
-    }
+    std::array<Bitmap, 9> tiles;   // the tiles as made here, by piece, apart from the game's copies
 
-    static void CompareBoardPicture(const Bitmap& picture, bool overlays)
+    // The board picture expected from GameState: the tiles, then where asked each piece's
+    // overlay at (2, 2) of its tile without its magenta.
+    Bitmap ExpectedPicture(bool overlays) const
     {
-        QCOMPARE(picture.Width, 321);
-        QCOMPARE(picture.Height, 240);
-        for (int y = 0; y < 240; ++y)
-            for (int x = 0; x < 321; ++x)
-                if (picture.Pixel(x, y) != Expected(x, y, overlays))
-                    QFAIL(qPrintable(QString("pixel (%1, %2) is %3, expected %4")
-                                         .arg(x).arg(y).arg(picture.Pixel(x, y), 8, 16).arg(Expected(x, y, overlays), 8, 16)));
+        Bitmap expected = ExpectedBoard(tiles, ArrangementOf(GameState.Board), GameState.Solved);
+        if (!overlays || GameState.Solved)
+            return expected;
+        for (int cell = 0; cell < CellCount; ++cell) {
+            const std::int8_t piece = GameState.Board[std::size_t(cell)];
+            if (piece == BlankCell)
+                continue;
+            for (int y = 0; y < 5; ++y)
+                for (int x = 0; x < 6; ++x)
+                    if (OverlayPixel(piece, x, y) != clFuchsia)
+                        expected.Row(CellTop(cell / 3) + 2 + y)[CellLeft(cell % 3) + 2 + x] = OverlayPixel(piece, x, y);
+        }
+        return expected;
     }
 
     QString Text() const { return QString::fromStdString(window.labels.at(GameWindow::Label1)); }
 
 private slots:
+    void initTestCase()
+    {
+        for (int p = 0; p < 9; ++p) {
+            Bitmap& tile = tiles[std::size_t(p)];
+            tile.SetSize(TileWidth, TileHeight);
+            for (int y = 0; y < TileHeight; ++y)
+                for (int x = 0; x < TileWidth; ++x)
+                    tile.Row(y)[x] = TilePixel(p, x, y);
+        }
+    }
+
     void init()
     {
         window = FakeWindow{};
@@ -70,12 +75,8 @@ private slots:
         GameState = GAMESTATE{};
         GameState.TileLabels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
+        GameState.TileBitmaps = tiles;
         for (int p = 0; p < 9; ++p) {
-            Bitmap& tile = GameState.TileBitmaps[std::size_t(p)];
-            tile.SetSize(TileWidth, TileHeight);
-            for (int y = 0; y < TileHeight; ++y)
-                for (int x = 0; x < TileWidth; ++x)
-                    tile.Row(y)[x] = TilePixel(p, x, y);
             Bitmap& overlay = GameState.NumberBitmaps[std::size_t(p)];
             overlay.SetSize(6, 5);
             for (int y = 0; y < 5; ++y)
@@ -90,7 +91,7 @@ private slots:
     {
         SetBoard("4 1 2 5 _ 3 7 8 6");
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
         QCOMPARE(Text(), QString(" 4 1 2\n 5 _ 3\n 7 8 6\n\n"
                                  "W = Slide tile up\nA = Slide tile left\nS = Slide tile down\nD = Slide tile right\nx = Exit Program\n"));
     }
@@ -100,7 +101,7 @@ private slots:
         SetBoard("4 1 2 5 _ 3 7 8 6");
         GameState.ShowNumbers = true;
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, true);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
     }
 
     void everyCellIsRepaintedOnEveryDraw()
@@ -111,7 +112,7 @@ private slots:
         GameState.ShowNumbers = false;
         SetBoard("1 2 3 4 5 6 7 _ 8");
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
     }
 
     void solvedPictureIsWholeWithoutOverlays()
@@ -120,7 +121,7 @@ private slots:
         GameState.Solved = true;
         GameState.MoveCount = 37;
         DrawBoard();
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
         QCOMPARE(Text(), QString(" 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved the puzzle in 37 moves!\n\nN = New Game\nx = Exit Program"));
     }
 
@@ -162,7 +163,7 @@ private slots:
         QVERIFY(GameState.ShowNumbers);
         QVERIFY(window.menuMark);
         QCOMPARE(window.boardAssignments, ++draws);
-        CompareBoardPicture(window.boardPicture, true);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
 
         // The menu item toggles: the box is set from code, which re-enters its handler harmlessly.
         ShowTileNumbers1Click(window);
@@ -171,7 +172,7 @@ private slots:
         QVERIFY(!window.menuMark);
         QCOMPARE(window.checkBoxClicks, 1);
         QCOMPARE(window.boardAssignments, ++draws);
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
 
         // Nothing to change, nothing redrawn.
         SetShowNumbers(window, false);
@@ -184,7 +185,7 @@ private slots:
         ShowTileNumbers1Click(window);
         QVERIFY(window.checkBox);
         QVERIFY(window.menuMark);
-        CompareBoardPicture(window.boardPicture, false);
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
     }
 };
 

@@ -1,6 +1,9 @@
 // tests/reliability/ReliabilityTests.cpp: the real main window, headless, under a long random
 // soak and in hostile surroundings: strange folders, strange files, files that change.
 #include "Main/Main.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "app/Timer.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "pictures/Pictures.h"

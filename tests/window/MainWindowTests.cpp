@@ -1,9 +1,15 @@
 // tests/window/MainWindowTests.cpp: the real main window offscreen: its layout, its handlers, a whole game.
 #include "Main/Main.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "app/OpenPictureDialog.h"
+#include "app/Timer.h"
 #include "app/WinMain.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "engine/Setup.h"
+#include "tests/support/Boards.h"
 #include "tests/window/Modal.h"
 
 #include <QAction>
@@ -13,7 +19,6 @@
 #include <QListView>
 #include <QFontInfo>
 #include <QMenu>
-#include <QPainter>
 #include <QProcess>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -22,55 +27,10 @@
 
 #include <array>
 #include <cstdio>
-#include <deque>
-#include <unordered_map>
 
 namespace {
 
 using Cells = std::array<std::int8_t, CellCount>;
-
-// The cells to click, in order, to bring board to the solved arrangement: a breadth-first search
-// over the arrangements reachable by slides (9!/2 of them).
-std::vector<int> SolvingClicks(const Cells& board)
-{
-    const auto key = [](const Cells& cells) {
-        std::uint64_t k = 0;
-        for (std::int8_t cell : cells)
-            k = k * 16 + std::uint64_t(cell == BlankCell ? 8 : cell);
-        return k;
-    };
-    const Cells solved{0, 1, 2, 3, 4, 5, 6, 7, BlankCell};
-    struct Step {
-        std::uint64_t from;
-        int clicked;
-    };
-    std::unordered_map<std::uint64_t, Step> reached{{key(board), {0, -1}}};
-    std::unordered_map<std::uint64_t, Cells> boards{{key(board), board}};
-    std::deque<Cells> queue{board};
-    while (!queue.empty()) {
-        const Cells current = queue.front();
-        queue.pop_front();
-        if (current == solved)
-            break;
-        int blank = 0;
-        while (current[std::size_t(blank)] != BlankCell)
-            ++blank;
-        for (int neighbour : {blank - 3, blank + 3, blank % 3 > 0 ? blank - 1 : -1, blank % 3 < 2 ? blank + 1 : -1}) {
-            if (neighbour < 0 || neighbour >= CellCount)
-                continue;
-            Cells next = current;
-            std::swap(next[std::size_t(blank)], next[std::size_t(neighbour)]);
-            if (reached.emplace(key(next), Step{key(current), neighbour}).second) {
-                boards.emplace(key(next), next);
-                queue.push_back(next);
-            }
-        }
-    }
-    std::vector<int> clicks;
-    for (std::uint64_t at = key(solved); reached.at(at).clicked >= 0; at = reached.at(at).from)
-        clicks.insert(clicks.begin(), reached.at(at).clicked);
-    return clicks;
-}
 
 QImage ImageOf(const Bitmap& bitmap)
 {
@@ -79,20 +39,10 @@ QImage ImageOf(const Bitmap& bitmap)
         .copy();
 }
 
-// The board as it should be drawn now, overlays off: the tiles where the pieces stand and a
-// white empty cell, or once solved all nine tiles at home.
-QImage ExpectedBoard()
+// The board as it should be drawn now, overlays off.
+QImage ExpectedBoardNow()
 {
-    QImage board(BoardWidth, BoardHeight, QImage::Format_RGB32);
-    board.fill(Qt::white);
-    QPainter painter(&board);
-    for (int cell = 0; cell < CellCount; ++cell) {
-        const std::int8_t piece = GameState.Solved ? std::int8_t(cell) : GameState.Board[std::size_t(cell)];
-        if (piece != BlankCell)
-            painter.drawImage(CellLeft(cell % GridColumns), CellTop(cell / GridColumns),
-                              ImageOf(GameState.TileBitmaps[std::size_t(piece)]));
-    }
-    return board;
+    return ImageOf(ExpectedBoard(GameState.TileBitmaps, ArrangementOf(GameState.Board), GameState.Solved));
 }
 
 // Gives each tile colours of its own that also change across it, so that a tile in the wrong
@@ -513,12 +463,13 @@ void MainWindowTests::wholeGame()
     QVERIFY(!GameState.Solved);
     QVERIFY(frmMain->isEnabled());
     PaintDistinctTiles();
-    const std::vector<int> clicks = SolvingClicks(GameState.Board);
-    QVERIFY(!clicks.empty());
+    const auto solution = SolvingClicks(ArrangementOf(GameState.Board));
+    QVERIFY(solution && !solution->empty());
+    const std::vector<int> clicks = *solution;
 
     for (int cell : clicks) {
         QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(cell));
-        QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoard());
+        QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoardNow());
     }
     QElapsedTimer sinceWin;
     sinceWin.start();
@@ -535,12 +486,12 @@ void MainWindowTests::wholeGame()
     // The winning slide: the whole picture at once, the window disabled, the victory timer on.
     QVERIFY(GameState.Solved);
     QCOMPARE(GameState.MoveCount, std::uint32_t(clicks.size()));
-    QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoard());
+    QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoardNow());
     QVERIFY(!frmMain->isEnabled());
     QVERIFY(frmMain->tVictoryTimer->Enabled());
     QVERIFY(!frmMain->tGameTimer->Enabled());
     const QImage drawn = frmMain->imgGameGrid->grab().toImage().convertToFormat(QImage::Format_RGB32);
-    QCOMPARE(drawn, ExpectedBoard());   // not greyed while the window is disabled
+    QCOMPARE(drawn, ExpectedBoardNow());   // not greyed while the window is disabled
 
     QTRY_VERIFY_WITH_TIMEOUT(box.seen, 10000);
     QVERIFY2(box.shownAfter >= 700, qPrintable(QStringLiteral("the box came after %1 ms").arg(box.shownAfter)));
@@ -564,7 +515,7 @@ void MainWindowTests::wholeGame()
     // After the win a press only redraws.
     QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));
     QCOMPARE(GameState.MoveCount, std::uint32_t(clicks.size()));
-    QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoard());
+    QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoardNow());
 
     // New Game from the menu hides the banner and plays again.
     frmMain->NewGame2->Action()->trigger();

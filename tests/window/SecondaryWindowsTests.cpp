@@ -2,6 +2,11 @@
 #include "Instructions/Instructions.h"
 #include "Main/Main.h"
 #include "Splash/Splash.h"
+#include "app/Artwork.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Menus.h"
+#include "app/Timer.h"
 #include "engine/Board.h"
 #include "tests/window/Modal.h"
 

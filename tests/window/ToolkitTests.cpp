@@ -1,5 +1,10 @@
 // tests/window/ToolkitTests.cpp: the toolkit behaviours the game relies on and Qt lacks by itself.
-#include "app/Toolkit.h"
+#include "app/ClassicLook.h"
+#include "app/Controls.h"
+#include "app/Forms.h"
+#include "app/Menus.h"
+#include "app/Process.h"
+#include "app/Timer.h"
 #include "tests/window/Modal.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -39,6 +44,12 @@ public:
     QStringList events;
     QSize sizeAtCreate;
     bool windowSeenAtShow = true;
+};
+
+// A form whose constructor fails after its window has been made.
+class FailingForm : public TForm {
+public:
+    FailingForm() { throw std::runtime_error("Layout failed"); }
 };
 
 // A widget whose press handler is not guarded where it is wired: only the application's
@@ -92,6 +103,7 @@ private slots:
     void timerTicksThroughTheLoopWhileOn();
     void checkBoxRaisesClickFromCodeAndUser();
     void formEventsComeInOrder();
+    void formThatFailsToBuildIsNotKept();
     void formIsCentredAtFirstShowing();
     void disabledFormTakesNoInputButItsBoxDoes();
     void imagePaintsUnscaledAndUnchangedWhenDisabled();
@@ -288,6 +300,15 @@ void ToolkitTests::formEventsComeInOrder()
     form->show();
     QCOMPARE(form->events.count(QStringLiteral("show")), 2);
     delete form;
+}
+
+void ToolkitTests::formThatFailsToBuildIsNotKept()
+{
+    const QWidget* mainForm = Application->MainForm();
+    FailingForm* form = nullptr;
+    QVERIFY_THROWS_EXCEPTION(std::runtime_error, Application->CreateForm(form));
+    QCOMPARE(form, nullptr);
+    QCOMPARE(Application->MainForm(), mainForm);
 }
 
 void ToolkitTests::formIsCentredAtFirstShowing()

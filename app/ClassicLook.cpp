@@ -1,0 +1,164 @@
+// app/ClassicLook.cpp: the classic style, palette and fonts, the deferred icon engine, stored pictures.
+#include "app/ClassicLook.h"
+
+#include <QApplication>
+#include <QFileInfo>
+#include <QFontDatabase>
+#include <QFontInfo>
+#include <QFontMetrics>
+#include <QIcon>
+#include <QIconEngine>
+#include <QImageReader>
+#include <QPainter>
+#include <QPalette>
+#include <QPixmap>
+#include <QProxyStyle>
+#include <QStyleFactory>
+
+#include <cmath>
+#include <functional>
+
+QFont MakeFont(const QString& face, int height, bool bold, bool underline)
+{
+    // Only negative heights are used: the character height without internal leading, which for
+    // these faces is the ascent, and Qt's pixel size for a scalable face.
+    QFont font(face);
+    font.setPixelSize(std::abs(height));
+    font.setBold(bold);
+    font.setUnderline(underline);
+    // The classic faces were drawn without smoothing, and their metrics assume it.
+    font.setStyleStrategy(QFont::NoAntialias);
+    // A bitmap face comes only in the sizes it was drawn in (the stand-in for MS Sans Serif has
+    // just its 8-point size): at any other size the scalable substitute stands in. The plain
+    // face answers for its bold and underlined forms, which are drawn from the same bitmaps,
+    // so no bold form is made just to ask.
+    QFont plain = font;
+    plain.setBold(false);
+    plain.setUnderline(false);
+    if (!QFontDatabase::isScalable(QFontInfo(plain).family()) && QFontMetrics(plain).ascent() != std::abs(height))
+        font.setFamilies(QFont::substitutes(face));
+    return font;
+}
+
+namespace {
+
+// An icon made only when it is first drawn or measured.
+class DeferredIconEngine : public QIconEngine {
+public:
+    explicit DeferredIconEngine(std::function<QIcon()> make) : make_(std::move(make)) {}
+
+    void paint(QPainter* painter, const QRect& rect, QIcon::Mode mode, QIcon::State state) override
+    {
+        Icon().paint(painter, rect, Qt::AlignCenter, mode, state);
+    }
+    QPixmap pixmap(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().pixmap(size, mode, state);
+    }
+    QSize actualSize(const QSize& size, QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().actualSize(size, mode, state);
+    }
+    QList<QSize> availableSizes(QIcon::Mode mode, QIcon::State state) override
+    {
+        return Icon().availableSizes(mode, state);
+    }
+    QIconEngine* clone() const override { return new DeferredIconEngine(*this); }
+
+private:
+    const QIcon& Icon()
+    {
+        if (make_) {
+            icon_ = make_();
+            make_ = nullptr;
+        }
+        return icon_;
+    }
+
+    std::function<QIcon()> make_;
+    QIcon icon_;
+};
+
+// Disabling the main window stops its input but must not change how it looks: the program only
+// ever disables the window as a whole, for the moments between a win and its message.
+class ClassicStyle : public QProxyStyle {
+public:
+    ClassicStyle() : QProxyStyle(QStyleFactory::create(QStringLiteral("Windows"))) {}
+
+    // Every menu bar asks for its overflow button's icon when it is made, and the first icon
+    // read from a file makes Qt load each of its image plugins. The button shows only on a menu
+    // bar too narrow for its headings, so its icon is read when the button is first drawn.
+    QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (icon == SP_ToolBarHorizontalExtensionButton)
+            return QIcon(new DeferredIconEngine([this, icon] { return QProxyStyle::standardIcon(icon, nullptr, nullptr); }));
+        return QProxyStyle::standardIcon(icon, option, widget);
+    }
+
+    int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
+                  QStyleHintReturn* returnData) const override
+    {
+        if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
+            return 0;
+        return QProxyStyle::styleHint(hint, option, widget, returnData);
+    }
+};
+
+QPalette ClassicPalette()
+{
+    QPalette palette;
+    palette.setColor(QPalette::Window, cl::Silver);
+    palette.setColor(QPalette::Button, cl::BtnFace);
+    palette.setColor(QPalette::Light, cl::BtnHighlight);
+    palette.setColor(QPalette::Midlight, QColor(223, 223, 223));
+    palette.setColor(QPalette::Dark, cl::BtnShadow);
+    palette.setColor(QPalette::Mid, QColor(160, 160, 164));
+    palette.setColor(QPalette::Shadow, cl::Black);
+    palette.setColor(QPalette::Base, cl::White);
+    palette.setColor(QPalette::AlternateBase, cl::White);
+    palette.setColor(QPalette::WindowText, cl::WindowText);
+    palette.setColor(QPalette::Text, cl::WindowText);
+    palette.setColor(QPalette::ButtonText, cl::WindowText);
+    palette.setColor(QPalette::BrightText, cl::White);
+    palette.setColor(QPalette::Highlight, QColor(0, 0, 128));
+    palette.setColor(QPalette::HighlightedText, cl::White);
+    palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
+    palette.setColor(QPalette::ToolTipText, cl::Black);
+    for (int role = 0; role < QPalette::NColorRoles; ++role) {
+        const auto r = static_cast<QPalette::ColorRole>(role);
+        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    }
+    return palette;
+}
+
+void InstallFonts()
+{
+    // The stand-in for MS Sans Serif lives in a folder that fontconfig does not index.
+    if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
+#ifdef MS_SANS_SERIF_FONT_FILE
+        QFontDatabase::addApplicationFont(QStringLiteral(MS_SANS_SERIF_FONT_FILE));
+#endif
+    }
+    const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
+    QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
+    QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
+}
+
+} // namespace
+
+void ApplyClassicLook(QApplication& application)
+{
+    application.setStyle(new ClassicStyle);
+    application.setPalette(ClassicPalette());
+    InstallFonts();
+    application.setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11));
+}
+
+QImage ReadStoredPicture(const QString& path)
+{
+    // Told the format and kept from guessing, the reader goes straight to its built-in handler
+    // instead of loading every image plugin to ask each whether it knows the format.
+    QImageReader reader(path, QFileInfo(path).suffix().toLatin1());
+    reader.setAutoDetectImageFormat(false);
+    return reader.read();
+}

@@ -1,0 +1,242 @@
+// app/Forms.cpp: the forms, the application object and the standard exception display.
+#include "app/Forms.h"
+
+#include "app/ClassicLook.h"
+#include "app/Process.h"
+
+#include <QCloseEvent>
+#include <QEventLoop>
+#include <QIcon>
+#include <QKeyEvent>
+#include <QMessageBox>
+#include <QPixmap>
+#include <QPushButton>
+#include <QScreen>
+#include <QShowEvent>
+#include <QWindow>
+
+#include <algorithm>
+
+TApplication* Application = nullptr;
+
+std::string ExceptionDisplayText(const std::string& message)
+{
+    // Compared as a byte, so a message ending in a character above 127 gets its full stop too.
+    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
+        return message + ".";
+    return message;
+}
+
+void ShowException(const std::exception& error)
+{
+    if (Application) {
+        Application->ShowException(error);
+        return;
+    }
+    QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(ExceptionDisplayText(error.what())),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), argv)
+{
+    Application = this;
+    // Menus stay in their window, under its caption: the layout below the menu bar is fixed.
+    // Asking for a desktop-wide menu would also make Qt look for one on the session bus when
+    // the first menu bar is made, and start a bus when none is running.
+    setAttribute(Qt::AA_DontUseNativeMenuBar);
+}
+
+TApplication::~TApplication()
+{
+    Application = nullptr;
+}
+
+void TApplication::Initialize()
+{
+    ApplyClassicLook(*this);
+    QIcon icon;
+    for (int size : {16, 32}) {
+        const QString image = QStringLiteral(":/MAINICON-%1.png").arg(size);
+        if (const QImage picture = ReadStoredPicture(image); !picture.isNull())
+            icon.addPixmap(QPixmap::fromImage(picture));
+    }
+    if (!icon.isNull())
+        setWindowIcon(icon);
+}
+
+void TApplication::Run()
+{
+    if (mainForm_)
+        mainForm_->show();
+    exec();
+}
+
+void TApplication::Terminate()
+{
+    quit();
+}
+
+void TApplication::ShowException(const std::exception& error)
+{
+    QMessageBox box(QMessageBox::Critical, Title, QString::fromStdString(ExceptionDisplayText(error.what())),
+                    QMessageBox::Ok);
+    box.exec();
+}
+
+bool TApplication::notify(QObject* receiver, QEvent* event)
+{
+    // The handlers are guarded where they are connected; this catches what escapes any other
+    // event, so that one failure ends only its own event.
+    try {
+        return QApplication::notify(receiver, event);
+    } catch (const std::exception& error) {
+        ShowException(error);
+        return false;
+    }
+}
+
+TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this))
+{
+    setCentralWidget(client_);
+}
+
+void TForm::SetOuterSize(int width, int height)
+{
+    outerWidth_ = width;
+    outerHeight_ = height;
+}
+
+void TForm::Show()
+{
+    show();
+    raise();
+    activateWindow();
+}
+
+void TForm::Hide()
+{
+    hide();
+}
+
+void TForm::Close()
+{
+    close();
+}
+
+int TForm::ShowModal()
+{
+    ModalResult = mrNone;
+    showingModal_ = true;
+    setWindowModality(Qt::ApplicationModal);
+    Show();
+    // A form closed while it was being shown has nothing left to wait for.
+    if (isVisible()) {
+        QEventLoop loop;
+        modalLoop_ = &loop;
+        loop.exec(QEventLoop::DialogExec);
+        modalLoop_ = nullptr;
+    }
+    setWindowModality(Qt::NonModal);
+    showingModal_ = false;
+    return ModalResult;
+}
+
+void TForm::AfterConstruction()
+{
+    if (OnCreate)
+        Guard(OnCreate);
+}
+
+bool TForm::event(QEvent* event)
+{
+    const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::WindowActivate && OnActivate)
+        Guard(OnActivate);
+    return handled;
+}
+
+void TForm::showEvent(QShowEvent* event)
+{
+    QMainWindow::showEvent(event);
+    // A spontaneous show is the window system restoring the window, not the form being shown.
+    if (event->spontaneous())
+        return;
+    if (OnShow)
+        Guard(OnShow);
+    if (placed_)
+        return;
+    placed_ = true;
+    PlaceAtFirstShowing();
+}
+
+void TForm::hideEvent(QHideEvent* event)
+{
+    QMainWindow::hideEvent(event);
+    if (!event->spontaneous() && modalLoop_)
+        modalLoop_->exit();
+}
+
+void TForm::PlaceAtFirstShowing()
+{
+    const auto outer = [](const TForm* form) {
+        return QSize(form->outerWidth_ > 0 ? form->outerWidth_ : form->frameGeometry().width(),
+                     form->outerHeight_ > 0 ? form->outerHeight_ : form->frameGeometry().height());
+    };
+    // The point is where the window's frame goes. A window manager draws its frame only once the
+    // window is mapped, when Qt would otherwise take the point for the client area's and push
+    // the caption above the centred place.
+    const auto place = [this](int x, int y) {
+        move(x, y);
+        if (QWindow* window = windowHandle())
+            window->setFramePosition(QPoint(x, y));
+    };
+    const QSize own = outer(this);
+    if (Position == poScreenCenter && screen()) {
+        const QRect area = screen()->geometry();
+        place(area.x() + std::max(0, (area.width() - own.width()) / 2),
+              area.y() + std::max(0, (area.height() - own.height()) / 2));
+    } else if (Position == poMainFormCenter) {
+        const auto* main = Application ? dynamic_cast<const TForm*>(Application->MainForm()) : nullptr;
+        if (!main || main == this)
+            return;
+        const QSize mainSize = outer(main);
+        place(std::max(0, main->x() + (mainSize.width() - own.width()) / 2),
+              std::max(0, main->y() + (mainSize.height() - own.height()) / 2));
+    }
+}
+
+void TForm::keyPressEvent(QKeyEvent* event)
+{
+    // Without key preview the form's own key event is for keys that no control has taken.
+    int key = event->key();
+    if (OnKeyDown && (!focusWidget() || focusWidget() == this))
+        Guard([&] { OnKeyDown(key, event->modifiers()); });
+    if (key == 0) {
+        event->accept();
+        return;
+    }
+    if (key == Qt::Key_Return || key == Qt::Key_Enter) {
+        // The default TButton. TButton declares no Qt type of its own, so to Qt's type test
+        // every QPushButton is one, and the search is written as what it finds.
+        for (QPushButton* button : findChildren<QPushButton*>())
+            if (button->isDefault() && button->isVisible() && button->isEnabled()) {
+                event->accept();
+                button->click();
+                return;
+            }
+    }
+    QMainWindow::keyPressEvent(event);
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    if (OnClose)
+        Guard(OnClose);
+    QMainWindow::closeEvent(event);
+    if (event->isAccepted() && showingModal_ && ModalResult == mrNone)
+        ModalResult = mrCancel;
+    // Closing the main form ends the application, whatever other windows are open.
+    if (event->isAccepted() && Application && Application->MainForm() == this)
+        Application->Terminate();
+}

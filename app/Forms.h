@@ -1,0 +1,129 @@
+// app/Forms.h: the forms, the application object and the guard around each event's handler.
+#pragma once
+
+#include <QApplication>
+#include <QMainWindow>
+
+#include <exception>
+#include <functional>
+#include <string>
+
+class QEventLoop;
+
+// The text of the standard exception display: the message, with a "." added when it is not
+// empty and its last character, as an unsigned byte, sorts after ".".
+std::string ExceptionDisplayText(const std::string& message);
+
+// Shows the standard exception display for error: the error icon, the application's title as
+// caption, one OK button; returns when it is closed.
+void ShowException(const std::exception& error);
+
+// Runs one event's handler; an exception escaping it ends that event only, in the standard display.
+template <class Handler>
+void Guard(Handler&& handler)
+{
+    try {
+        handler();
+    } catch (const std::exception& error) {
+        ShowException(error);
+    }
+}
+
+// The application object: title, style, fonts, the forms, the message loop.
+class TApplication : public QApplication {
+public:
+    TApplication(int& argc, char** argv);
+    ~TApplication() override;
+
+    // Puts the classic silver look, the program's fonts and its icon in place.
+    void Initialize();
+
+    // Creates a form and stores it in reference, then raises its creation event; when the
+    // constructor throws, reference is left as it was. The first form created is the main form.
+    template <class Form>
+    void CreateForm(Form*& reference);
+
+    // Shows the main form and runs the message loop until the application ends.
+    void Run();
+    void Terminate();
+    void ShowException(const std::exception& error);
+
+    QWidget* MainForm() const { return mainForm_; }
+
+    QString Title;
+
+protected:
+    bool notify(QObject* receiver, QEvent* event) override;
+
+private:
+    QWidget* mainForm_ = nullptr;
+};
+
+extern TApplication* Application;
+
+// A top-level window with the form events: creation after the constructor, show before the
+// window is first seen, activation each time it becomes the active window, key and close.
+class TForm : public QMainWindow {
+public:
+    // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
+    enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+    enum TModalResult { mrNone = 0, mrCancel = 2 };
+
+    explicit TForm(QWidget* parent = nullptr);
+
+    // Makes the form visible and brings it to the front; a visible form only comes to the front.
+    void Show();
+    void Hide();
+    // Raises the close event; an accepted close hides the form and ends its modal showing.
+    void Close();
+    // Shows the form with every other window of the program blocked and runs the messages of the
+    // whole thread until it is hidden; returns ModalResult, mrCancel after Close.
+    int ShowModal();
+    int ModalResult = mrNone;
+
+    // The client area below the menu bar, the parent of the form's controls.
+    QWidget* ClientArea() const { return client_; }
+
+    // The size of the whole window, frame, caption and menu bar included, that placing it on
+    // the screen works with; the client area keeps the size of its layout.
+    void SetOuterSize(int width, int height);
+    int OuterWidth() const { return outerWidth_; }
+    int OuterHeight() const { return outerHeight_; }
+
+    // Raises the creation event; the application calls it once the constructor has finished.
+    void AfterConstruction();
+
+    TPosition Position = poDesigned;
+
+    std::function<void()> OnCreate;
+    std::function<void()> OnShow;
+    std::function<void()> OnActivate;
+    std::function<void(int& key, Qt::KeyboardModifiers shift)> OnKeyDown;
+    std::function<void()> OnClose;
+
+protected:
+    bool event(QEvent* event) override;
+    void showEvent(QShowEvent* event) override;
+    void hideEvent(QHideEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+    void closeEvent(QCloseEvent* event) override;
+
+private:
+    void PlaceAtFirstShowing();
+
+    QWidget* client_;
+    QEventLoop* modalLoop_ = nullptr;
+    bool showingModal_ = false;
+    int outerWidth_ = 0;
+    int outerHeight_ = 0;
+    bool placed_ = false;
+};
+
+template <class Form>
+void TApplication::CreateForm(Form*& reference)
+{
+    reference = new Form();
+    reference->AfterConstruction();
+    if (!mainForm_)
+        mainForm_ = reference;
+}

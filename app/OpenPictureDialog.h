@@ -1,0 +1,43 @@
+// app/OpenPictureDialog.h: the open-picture dialog with its preview pane.
+#pragma once
+
+#include <QImage>
+#include <QObject>
+#include <QString>
+#include <QStringList>
+
+#include <functional>
+
+class QWidget;
+
+// The open-picture dialog's stored settings.
+class TOpenPictureDialog : public QObject {
+public:
+    enum TOpenOption : unsigned {
+        ofReadOnly = 1u << 0,
+        ofHideReadOnly = 1u << 1,
+        ofNoChangeDir = 1u << 2,
+        ofPathMustExist = 1u << 3,
+        ofFileMustExist = 1u << 4,
+        ofEnableSizing = 1u << 5,
+    };
+
+    explicit TOpenPictureDialog(QObject* owner);
+
+    // Shows the dialog modally over owner; true when the user chose a file, whose full path
+    // is then in FileName. The preview pane beside the file list shows what Preview makes of
+    // the selected file (nothing for a null image).
+    bool Execute(QWidget* owner);
+    std::function<QImage(const QString& path)> Preview;
+
+    // "Text|patterns|Text|patterns" as Qt's name filters "Text (patterns)", one per choice.
+    static QStringList NameFilters(const QString& filter);
+
+    QString Filter;
+    int FilterIndex = 1;
+    QString InitialDir;
+    QString Title;
+    QString DefaultExt;
+    QString FileName;
+    unsigned Options = ofHideReadOnly | ofEnableSizing;
+};

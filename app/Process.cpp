@@ -1,0 +1,99 @@
+// app/Process.cpp: the start arguments, the current folder, shell paths, the .url reader and the opener.
+#include "app/Process.h"
+
+#include <QFile>
+#include <QProcess>
+#include <QUrl>
+
+#include <filesystem>
+#include <system_error>
+#include <vector>
+
+namespace {
+
+std::vector<std::string>& StartArguments()
+{
+    static std::vector<std::string> arguments;
+    return arguments;
+}
+
+} // namespace
+
+int& KeepStartArguments(int& argc, char** argv)
+{
+    StartArguments().assign(argv, argv + argc);
+    return argc;
+}
+
+std::string ParamStr(int index)
+{
+    const std::vector<std::string>& arguments = StartArguments();
+    return index >= 0 && std::size_t(index) < arguments.size() ? arguments[std::size_t(index)] : std::string();
+}
+
+std::string GetCurrentDirectory()
+{
+    std::error_code error;
+    const std::filesystem::path current = std::filesystem::current_path(error);
+    return error ? std::string() : current.native();
+}
+
+std::string LocalPathOf(const std::string& shellPath)
+{
+    std::string path = shellPath;
+    if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
+        path = path.substr(1, path.size() - 2);
+    // The file names joined on have no backslash, so the last one is the joining one; any in
+    // the folder's own name are part of that name here.
+    const std::size_t separator = path.rfind('\\');
+    if (separator == std::string::npos)
+        return path;
+    if (separator > 0 && path[separator - 1] == '/')
+        path.erase(separator, 1);
+    else
+        path[separator] = '/';
+    return path;
+}
+
+QString InternetShortcutUrl(const QByteArray& content)
+{
+    QByteArray text = content;
+    if (text.startsWith("\xEF\xBB\xBF"))
+        text.remove(0, 3);
+    bool inSection = false;
+    for (const QByteArray& rawLine : text.split('\n')) {
+        const QByteArray line = rawLine.trimmed();
+        if (line.startsWith('[')) {
+            inSection = line.compare("[InternetShortcut]", Qt::CaseInsensitive) == 0;
+            continue;
+        }
+        const qsizetype equals = line.indexOf('=');
+        if (!inSection || equals < 0 || line.left(equals).trimmed().compare("URL", Qt::CaseInsensitive) != 0)
+            continue;
+        // Only a web address: a shortcut could as well name a local program or a script.
+        const QUrl url(QString::fromUtf8(line.mid(equals + 1).trimmed()), QUrl::TolerantMode);
+        const QString scheme = url.scheme();
+        if (!url.isValid() || (scheme != QLatin1String("http") && scheme != QLatin1String("https")) ||
+            url.host().isEmpty())
+            return QString();
+        return url.toString(QUrl::FullyEncoded);
+    }
+    return QString();
+}
+
+void ShellOpen(const std::string& file)
+{
+    const QString path = QFile::decodeName(QByteArray::fromStdString(LocalPathOf(file)));
+    QString target = path;
+    // Linux desktops open a .url file as text, not as the link it holds.
+    if (path.endsWith(QLatin1String(".url"), Qt::CaseInsensitive)) {
+        QFile shortcut(path);
+        if (!shortcut.open(QIODevice::ReadOnly))
+            return;
+        target = InternetShortcutUrl(shortcut.read(64 * 1024));
+        if (target.isEmpty())
+            return;
+    }
+    // The path is absolute and the address starts with its scheme, so neither reads as an option.
+    QProcess::startDetached(QStringLiteral("xdg-open"), {target});
+}
