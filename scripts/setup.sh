@@ -19,6 +19,7 @@ packages=(
   openbox                 # the end-to-end test again under a real window manager
   weston qt6-wayland      # the Wayland smoke test: a headless compositor and Qt's Wayland platform
   x11-utils x11-apps netpbm  # scripts/screenshot.sh: find the window, grab it, write a PNG
+  build-essential debhelper dpkg-dev lintian  # make deb: Debian's packaging tools and its checker
 )
 
 missing=()
