@@ -137,12 +137,17 @@ public:
     // root are its frames; each stands for the program's window inside it.
     std::vector<Window> Viewable()
     {
+        // One snapshot: with the server held, no window can be mapped or unmapped between the
+        // queries, so a window that hides just as another shows is never seen beside it.
+        XGrabServer(display_);
         std::vector<Window> windows;
         for (Window child : Children(root_)) {
             XWindowAttributes attributes;
             if (XGetWindowAttributes(display_, child, &attributes) && attributes.map_state == IsViewable)
                 windows.push_back(attributes.override_redirect ? child : ClientIn(child));
         }
+        XUngrabServer(display_);
+        XFlush(display_);
         return windows;
     }
 
