@@ -12,6 +12,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 
 #include <algorithm>
@@ -44,6 +45,13 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArgum
     // Asking for a desktop-wide menu would also make Qt look for one on the session bus when
     // the first menu bar is made, and start a bus when none is running.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // The program keeps no settings, but Qt's file dialog keeps its history, last folder and
+    // view in the "QtProject" settings and reads them back the next time. Settings files under
+    // /dev/null can be neither read nor made, so the dialog opens the same way every time and
+    // writes nothing.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/no-settings"));
 }
 
 TApplication::~TApplication()

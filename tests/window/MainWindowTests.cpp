@@ -524,25 +524,6 @@ void MainWindowTests::wholeGame()
     QVERIFY(frmMain->tGameTimer->Enabled());
 }
 
-// Polls for the open-picture dialog; when it is up, lets answer work on it (accept or reject).
-void AnswerNextFileDialog(bool* seen, std::function<void(QFileDialog*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        *seen = true;
-        answer(dialog);
-        if (dialog->isVisible())
-            dialog->reject();   // never leave a test hanging on it
-    });
-    poll->start();
-}
-
 void MainWindowTests::loadPictureDialog()
 {
     QTemporaryDir elsewhere;
