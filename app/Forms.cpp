@@ -38,7 +38,8 @@ void ShowException(const std::exception& error)
     box.exec();
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), argv)
+// Qt is given the program's name only; the arguments stay for ParamStr.
+TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), ToolkitArguments())
 {
     Application = this;
     // Menus stay in their window, under its caption: the layout below the menu bar is fixed.

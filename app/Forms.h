@@ -32,6 +32,7 @@ void Guard(Handler&& handler)
 // The application object: title, style, fonts, the forms, the message loop.
 class TApplication : public QApplication {
 public:
+    // Keeps the command line for ParamStr; Qt acts on none of it (KeepStartArguments).
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 

@@ -17,12 +17,34 @@ std::vector<std::string>& StartArguments()
     return arguments;
 }
 
+// What the toolkit is given in place of the command line; it must live as long as the toolkit.
+struct ToolkitCommandLine {
+    int count = 0;
+    std::string program;
+    char* arguments[2] = {nullptr, nullptr};
+};
+
+ToolkitCommandLine& ToolkitLine()
+{
+    static ToolkitCommandLine line;
+    return line;
+}
+
 } // namespace
 
-int& KeepStartArguments(int& argc, char** argv)
+int& KeepStartArguments(int argc, char** argv)
 {
     StartArguments().assign(argv, argv + argc);
-    return argc;
+    ToolkitCommandLine& toolkit = ToolkitLine();
+    toolkit.count = argc > 0 ? 1 : 0;
+    toolkit.program = argc > 0 && argv[0] ? argv[0] : "";
+    toolkit.arguments[0] = toolkit.count > 0 ? toolkit.program.data() : nullptr;
+    return toolkit.count;
+}
+
+char** ToolkitArguments()
+{
+    return ToolkitLine().arguments;
 }
 
 std::string ParamStr(int index)

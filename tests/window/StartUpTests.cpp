@@ -44,6 +44,7 @@ struct Sample {
 struct ChildRun {
     int status = -1;
     QString output;
+    QString errors;
     QList<Sample> samples;
     QSize screen;
 };
@@ -68,6 +69,7 @@ ChildRun FinishChild(QProcess* child)
     ChildRun run;
     const bool finished = child->waitForFinished(60000);
     run.output = QString::fromUtf8(child->readAllStandardOutput());
+    run.errors = QString::fromUtf8(child->readAllStandardError());
     if (finished && child->exitStatus() == QProcess::NormalExit)
         run.status = child->exitCode();
     for (const QString& line : run.output.split(QLatin1Char('\n'))) {
@@ -163,6 +165,8 @@ private slots:
     void failedOverlayIsShownAndTheGamePlaysWithoutIt_data();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt();
     void sessionWritesNothing();
+    void commandLineReachesOnlyTheProgram_data();
+    void commandLineReachesOnlyTheProgram();
 
 private:
     QHash<QString, QProcess*> watched;
@@ -368,6 +372,86 @@ void StartUpTests::sessionWritesNothing()
     QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('\n'))));
 }
 
+// What the child's "report" line says, field by field.
+QMap<QString, QString> ReportOf(const ChildRun& run)
+{
+    QMap<QString, QString> fields;
+    for (const QString& line : run.output.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("report: ")))
+            for (const QString& field : line.mid(8).split(QLatin1Char(' ')))
+                fields.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+    return fields;
+}
+
+void StartUpTests::commandLineReachesOnlyTheProgram_data()
+{
+    // Started with these arguments and variables, the program shows what a start without
+    // either shows, but for the fields named; "STYLESHEET" stands for a style sheet's path.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("-reverse") << QStringList{"-reverse"} << QStringList() << QStringList();
+    QTest::newRow("--reverse") << QStringList{"--reverse"} << QStringList() << QStringList();
+    QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "STYLESHEET"} << QStringList() << QStringList();
+    QTest::newRow("-stylesheet=") << QStringList{"-stylesheet=STYLESHEET"} << QStringList() << QStringList();
+    QTest::newRow("-platform") << QStringList{"-platform", "minimal"} << QStringList() << QStringList();
+    QTest::newRow("-qwindowtitle") << QStringList{"-qwindowtitle", "Other"} << QStringList() << QStringList();
+    QTest::newRow("-session") << QStringList{"-session", "abc_1"} << QStringList() << QStringList();
+    QTest::newRow("-widgetcount") << QStringList{"-widgetcount"} << QStringList() << QStringList();
+    QTest::newRow("-reverse, then -splash") << QStringList{"-reverse", "-splash"} << QStringList() << QStringList();
+    QTest::newRow("-splash, then -reverse") << QStringList{"-splash", "-reverse"} << QStringList() << QStringList{"splash=1"};
+    // The desktop's settings for every program still reach the platform.
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList() << QStringList{"QT_QPA_PLATFORM=minimal"}
+                                     << QStringList{"platform=minimal"};
+    QTest::newRow("QT_SCALE_FACTOR") << QStringList() << QStringList{"QT_SCALE_FACTOR=2"} << QStringList{"ratio=2"};
+}
+
+void StartUpTests::commandLineReachesOnlyTheProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, variables);
+    QFETCH(QStringList, changed);
+    QTemporaryDir folder;
+    const QString styleSheet = folder.filePath(QStringLiteral("red.qss"));
+    QFile sheet(styleSheet);
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("* { background: red; color: yellow; font-size: 30px; }\n");
+    sheet.close();
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("STYLESHEET"), styleSheet);
+    QProcessEnvironment plainEnvironment;
+    plainEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));   // for -widgetcount
+    QProcessEnvironment environment = plainEnvironment;
+    for (const QString& variable : std::as_const(variables))
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+
+    static QMap<QString, QString> plain;
+    if (plain.isEmpty()) {
+        const ChildRun run = FinishChild(StartChild(QStringLiteral("report"), {}, QString(), plainEnvironment));
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        plain = ReportOf(run);
+        QCOMPARE(plain.value(QStringLiteral("platform")), QStringLiteral("offscreen"));
+        QCOMPARE(plain.value(QStringLiteral("direction")), QStringLiteral("ltr,ltr"));
+        QCOMPARE(plain.value(QStringLiteral("styleSheet")), QStringLiteral("0"));
+        QCOMPARE(plain.value(QStringLiteral("title")), QStringLiteral("Pictaria_-_Quillmoor_Studios"));
+        QCOMPARE(plain.value(QStringLiteral("session")), QStringLiteral("0"));
+        QCOMPARE(plain.value(QStringLiteral("splash")), QStringLiteral("0"));
+    }
+    const ChildRun run = FinishChild(StartChild(QStringLiteral("report"), arguments, QString(), environment));
+    QVERIFY2(run.status == 0, qPrintable(Describe(run) + run.errors));
+    QVERIFY2(!run.errors.contains(QLatin1String("Widgets left")), qPrintable(run.errors));
+    const QMap<QString, QString> report = ReportOf(run);
+    if (variables.isEmpty()) {
+        QMap<QString, QString> expected = plain;
+        for (const QString& field : std::as_const(changed))
+            expected.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+        QCOMPARE(report, expected);
+    } else {
+        for (const QString& field : std::as_const(changed))
+            QCOMPARE(report.value(field.section(QLatin1Char('='), 0, 0)), field.section(QLatin1Char('='), 1));
+    }
+}
+
 // The program's start-up in a child process, watched from inside. Outside any namespace, as the
 // start-up reaches the windows through their global pointers.
 static int RunAsProgram(const QByteArray& mode)
@@ -454,6 +538,30 @@ static int RunAsProgram(const QByteArray& mode)
             frmMain->close();
         });
         player->start();
+    } else if (mode == "report") {
+        // Once the main window is on the screen, what the command line could have changed.
+        auto* look = new QTimer(qApp);
+        look->setInterval(10);
+        static bool splashSeen = false;
+        QObject::connect(look, &QTimer::timeout, [=] {
+            splashSeen = splashSeen || (frmSplash && frmSplash->isVisible());
+            if (!frmMain || !frmMain->windowHandle() || !frmMain->windowHandle()->isVisible())
+                return;
+            look->stop();
+            const QRect frame = frmMain->frameGeometry();
+            const auto direction = [](Qt::LayoutDirection d) { return d == Qt::RightToLeft ? "rtl" : "ltr"; };
+            std::printf("report: platform=%s ratio=%g direction=%s,%s styleSheet=%lld style=%s geometry=%d,%d,%dx%d "
+                        "title=%s session=%d splash=%d\n",
+                        qPrintable(QGuiApplication::platformName()), qApp->devicePixelRatio(),
+                        direction(QGuiApplication::layoutDirection()), direction(frmMain->layoutDirection()),
+                        qlonglong(qApp->styleSheet().size()), qApp->style()->metaObject()->className(), frame.x(),
+                        frame.y(), frame.width(), frame.height(),
+                        qPrintable(frmMain->windowHandle()->title().replace(QLatin1Char(' '), QLatin1Char('_'))),
+                        int(qApp->isSessionRestored()), int(splashSeen));
+            std::fflush(stdout);
+            frmMain->close();
+        });
+        look->start();
     } else if (mode == "session") {
         // A whole session, each step written out once it is done, ended by Exit.
         auto* player = new QTimer(qApp);
