@@ -155,12 +155,12 @@ void TfrmMain::CreateComponents()
     dlgOpenPicture->Filter = QStringLiteral(
         "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
         "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
-    dlgOpenPicture->InitialDir = QStringLiteral("Images");
+    dlgOpenPicture->InitialDir = "Images";
     // The preview shows a file as the board would, through the game's own loader, without
     // touching the game.
-    dlgOpenPicture->Preview = [](const QString& path) {
+    dlgOpenPicture->Preview = [](const std::string& path) {
         try {
-            return ToImage(LoadBoardPicture(QFile::encodeName(path).toStdString()));
+            return ToImage(LoadBoardPicture(path));
         } catch (const PictureError&) {
             return QImage();
         }
@@ -259,7 +259,7 @@ void TfrmMain::LoadPicture1Click()
         return;
     }
     if (chosen)
-        StartNewGame(QFile::encodeName(dlgOpenPicture->FileName).toStdString());
+        StartNewGame(dlgOpenPicture->FileName);
 }
 
 void TfrmMain::Exit1Click()

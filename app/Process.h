@@ -29,8 +29,8 @@ std::string LocalPathOf(const std::string& shellPath);
 // percent-encoded; empty unless it is an http or https address with a host.
 QString InternetShortcutUrl(const QByteArray& content);
 
-// The shell's "open" on a file: the desktop's default program for it gets the real path, and an
-// Internet shortcut (a ".url" file) has its address opened in the browser. The opener is started
-// directly with its argument, never through a shell, so no character of the path is interpreted.
-// Neither a missing file nor a failing opener is reported.
+// The shell's "open" on a file: the desktop's default program for it gets the real path, byte for
+// byte, and an Internet shortcut (a ".url" file) has its address opened in the browser. The opener
+// is started directly with its argument, never through a shell, so no character of the path is
+// interpreted. Neither a missing file nor a failing opener is reported.
 void ShellOpen(const std::string& file);
