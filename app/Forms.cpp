@@ -94,6 +94,9 @@ void TApplication::ShowException(const std::exception& error)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        if (const auto* window = qobject_cast<const QWidget*>(receiver); window && window->isWindow())
+            FollowActivation(window, event->type() == QEvent::WindowActivate);
     // The handlers are guarded where they are connected; this catches what escapes any other
     // event, so that one failure ends only its own event.
     try {
@@ -102,6 +105,26 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         ShowException(error);
         return false;
     }
+}
+
+void TApplication::FollowActivation(const QWidget* window, bool activated)
+{
+    // Qt activates the new window before it deactivates the old one.
+    if (activated) {
+        activatedFrom_ = lastActive_;
+        lastActive_ = window;
+        return;
+    }
+    // The focus left a window that is still shown for none of the program's: the player went to
+    // another program. A window that was hidden or closed hands the focus on within the program,
+    // even when the window system lets it go nowhere until the player clicks the next window.
+    if (!activeWindow() && !window->isHidden())
+        lastActive_ = nullptr;
+}
+
+bool TApplication::ActivatedFromOwnWindow(const QWidget* window) const
+{
+    return activatedFrom_ && activatedFrom_ != window;
 }
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this))
@@ -159,8 +182,14 @@ void TForm::AfterConstruction()
 bool TForm::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && OnActivate)
-        Guard(OnActivate);
+    if (event->type() == QEvent::WindowActivate) {
+        // Qt raises WindowActivate also when the player comes back from another program; the
+        // form's activation is for the focus coming from the program's own windows.
+        const bool firstShowing = !activated_;
+        activated_ = true;
+        if (OnActivate && (firstShowing || !Application || Application->ActivatedFromOwnWindow(this)))
+            Guard(OnActivate);
+    }
     return handled;
 }
 

@@ -51,19 +51,32 @@ public:
 
     QWidget* MainForm() const { return mainForm_; }
 
+    // Whether the focus came into window, at its latest activation, from another window of the
+    // program: false when the player came back from another program.
+    bool ActivatedFromOwnWindow(const QWidget* window) const;
+
     QString Title;
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void FollowActivation(const QWidget* window, bool activated);
+
     QWidget* mainForm_ = nullptr;
+    // The program's window that had the focus last, while the focus stays in the program or
+    // passes on from a window that was closed; null once it went to another program. Both are
+    // only compared, never followed: the window may be gone.
+    const QWidget* lastActive_ = nullptr;
+    const QWidget* activatedFrom_ = nullptr;
 };
 
 extern TApplication* Application;
 
 // A top-level window with the form events: creation after the constructor, show before the
-// window is first seen, activation each time it becomes the active window, key and close.
+// window is first seen, activation when the focus comes into it from another window of the
+// program and at its first showing (not when the player comes back from another program), key
+// and close.
 class TForm : public QMainWindow {
 public:
     // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
@@ -118,6 +131,7 @@ private:
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     bool placed_ = false;
+    bool activated_ = false;
 };
 
 template <class Form>

@@ -181,6 +181,7 @@ private slots:
     void instructionsSettings();
     void instructionsFromTheHelpMenu();
     void instructionsText();
+    void returningToTheMainWindowRedrawsOnlyFromTheProgram();
     void instructionsFirstShowingStaysOnTheScreen_data();
     void instructionsFirstShowingStaysOnTheScreen();
     void shellLaunches_data();
@@ -462,6 +463,37 @@ void SecondaryWindowsTests::instructionsText()
         QVERIFY2(block.layout()->lineCount() == 1,
                  qPrintable(QStringLiteral("line %1 wraps: %2").arg(block.blockNumber() + 1).arg(block.text())));
     }
+    frmInstructions->Hide();
+}
+
+void SecondaryWindowsTests::returningToTheMainWindowRedrawsOnlyFromTheProgram()
+{
+    // Each drawing of the board gives the image control a new picture.
+    const auto redrawnSince = [](qint64 key) { return frmMain->imgGameGrid->Picture().cacheKey() != key; };
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, QPoint(CellLeft(2) + 50, CellTop(1) + 40));
+    const GameSnapshot before = GameSnapshot::Take();
+
+    // From the instructions window: a turn, which redraws the board and changes nothing else.
+    frmMain->Instructions1->Action()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(frmInstructions));
+    qint64 key = frmMain->imgGameGrid->Picture().cacheKey();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(redrawnSince(key));
+    CheckUntouched(before);
+
+    // From another program, whose window the program's widgets do not know: nothing.
+    QWindow elsewhere;
+    elsewhere.resize(60, 40);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+    key = frmMain->imgGameGrid->Picture().cacheKey();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(!redrawnSince(key));
     frmInstructions->Hide();
 }
 
