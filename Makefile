@@ -2,7 +2,7 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: run check build setup configure fuzz asan install clean
+.PHONY: run check build setup configure fuzz asan install deb clean
 
 setup:
 	@scripts/setup.sh
@@ -36,6 +36,10 @@ check: configure fuzz asan
 PREFIX ?= /usr/local
 install: build
 	@cmake --install $(BUILD) --prefix $(PREFIX)
+
+# The Debian package, built by Debian's tools in $(BUILD)/deb and checked by lintian.
+deb: setup
+	@scripts/deb.sh $(BUILD)
 
 clean:
 	rm -rf $(BUILD)

@@ -198,7 +198,14 @@ void TfrmMain::ConnectEvents()
 
 void TfrmMain::FormCreate()
 {
-    InitializeGame();
+    try {
+        InitializeGame();
+    } catch (...) {
+        // The set-up's error box is modal and comes before the window shows; however long it
+        // stays up, the first game's clock waits for the first showing.
+        tGameTimer->SetEnabled(false);
+        throw;
+    }
 }
 
 void TfrmMain::FormShow()
@@ -206,11 +213,12 @@ void TfrmMain::FormShow()
     if (!FirstShow)
         return;
     FirstShow = false;
-    if (ParamStr(1) != "-splash")
-        return;
-    // The clock stands still while the splash is up; switched on again it starts a fresh second.
-    tGameTimer->SetEnabled(false);
-    frmSplash->ShowModal();
+    if (ParamStr(1) == "-splash") {
+        // The clock stands still while the splash is up.
+        tGameTimer->SetEnabled(false);
+        frmSplash->ShowModal();
+    }
+    // Switched on again, the clock starts a fresh second; already on, it runs on untouched.
     tGameTimer->SetEnabled(true);
 }
 

@@ -14,6 +14,7 @@
 #include <QScreen>
 #include <QSettings>
 #include <QShowEvent>
+#include <QWindow>
 
 #include <algorithm>
 
@@ -220,18 +221,26 @@ void TForm::PlaceAtFirstShowing()
         return QSize(form->outerWidth_ > 0 ? form->outerWidth_ : form->frameGeometry().width(),
                      form->outerHeight_ > 0 ? form->outerHeight_ : form->frameGeometry().height());
     };
+    // The point is where the window's frame goes. A window manager draws its frame only once the
+    // window is mapped, when Qt would otherwise take the point for the client area's and push
+    // the caption above the centred place.
+    const auto place = [this](int x, int y) {
+        move(x, y);
+        if (QWindow* window = windowHandle())
+            window->setFramePosition(QPoint(x, y));
+    };
     const QSize own = outer(this);
     if (Position == poScreenCenter && screen()) {
         const QRect area = screen()->geometry();
-        move(area.x() + std::max(0, (area.width() - own.width()) / 2),
-             area.y() + std::max(0, (area.height() - own.height()) / 2));
+        place(area.x() + std::max(0, (area.width() - own.width()) / 2),
+              area.y() + std::max(0, (area.height() - own.height()) / 2));
     } else if (Position == poMainFormCenter) {
         const auto* main = Application ? dynamic_cast<const TForm*>(Application->MainForm()) : nullptr;
         if (!main || main == this)
             return;
         const QSize mainSize = outer(main);
-        move(std::max(0, main->x() + (mainSize.width() - own.width()) / 2),
-             std::max(0, main->y() + (mainSize.height() - own.height()) / 2));
+        place(std::max(0, main->x() + (mainSize.width() - own.width()) / 2),
+              std::max(0, main->y() + (mainSize.height() - own.height()) / 2));
     }
 }
 

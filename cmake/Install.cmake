@@ -25,9 +25,18 @@ endif()
 set(PICTARIA_DATA_DIR "${_pictaria_default_data_dir}" CACHE STRING
     "Folder of the pictures, ReadMe.txt and the web shortcut, relative to the prefix or absolute")
 
+# A distribution's layout may keep the program out of the command path and add a command that
+# starts it in the data folder (Debian's games: -DPICTARIA_PROGRAM_DIR=lib/games/pictaria
+# -DPICTARIA_COMMAND_DIR=games -DPICTARIA_DATA_DIR=share/games/pictaria); the menu entry then
+# starts that command.
+set(PICTARIA_PROGRAM_DIR "${CMAKE_INSTALL_BINDIR}" CACHE STRING
+    "Folder of the program, relative to the prefix or absolute")
+set(PICTARIA_COMMAND_DIR "" CACHE STRING
+    "Folder of a `pictaria` command that starts the program in its data folder; empty for none")
+
 set(_pictaria_assets "${PROJECT_SOURCE_DIR}/assets")
 
-install(TARGETS pictaria RUNTIME DESTINATION "${CMAKE_INSTALL_BINDIR}")
+install(TARGETS pictaria RUNTIME DESTINATION "${PICTARIA_PROGRAM_DIR}")
 install(DIRECTORY "${_pictaria_assets}/Images" DESTINATION "${PICTARIA_DATA_DIR}")
 install(FILES "${_pictaria_assets}/ReadMe.txt" "${_pictaria_assets}/Quillmoor Studios.url"
         DESTINATION "${PICTARIA_DATA_DIR}")
@@ -36,10 +45,23 @@ if(UNIX AND NOT APPLE)
   # The menu entry holds the absolute paths of the program and the data folder under the final
   # prefix (without DESTDIR, which only stages the files).
   set(_pictaria_desktop "${CMAKE_CURRENT_BINARY_DIR}/install/${PICTARIA_APP_ID}.desktop")
+  if(PICTARIA_COMMAND_DIR)
+    set(_pictaria_command "${CMAKE_CURRENT_BINARY_DIR}/install/pictaria")
+    install(CODE "
+      set(PICTARIA_COMMAND_OUTPUT \"${_pictaria_command}\")
+      set(PICTARIA_PROGRAM_DIR \"${PICTARIA_PROGRAM_DIR}\")
+      set(PICTARIA_DATA_DIR \"${PICTARIA_DATA_DIR}\")
+      include(\"${PROJECT_SOURCE_DIR}/cmake/WriteCommand.cmake\")
+    ")
+    install(PROGRAMS "${_pictaria_command}" DESTINATION "${PICTARIA_COMMAND_DIR}")
+    set(_pictaria_menu_dir "${PICTARIA_COMMAND_DIR}")
+  else()
+    set(_pictaria_menu_dir "${PICTARIA_PROGRAM_DIR}")
+  endif()
   install(CODE "
     set(PICTARIA_DESKTOP_TEMPLATE \"${PROJECT_SOURCE_DIR}/cmake/pictaria.desktop.in\")
     set(PICTARIA_DESKTOP_OUTPUT \"${_pictaria_desktop}\")
-    set(PICTARIA_BIN_DIR \"${CMAKE_INSTALL_BINDIR}\")
+    set(PICTARIA_BIN_DIR \"${_pictaria_menu_dir}\")
     set(PICTARIA_DATA_DIR \"${PICTARIA_DATA_DIR}\")
     set(PICTARIA_APP_ID \"${PICTARIA_APP_ID}\")
     include(\"${PROJECT_SOURCE_DIR}/cmake/WriteDesktopEntry.cmake\")

@@ -12,6 +12,8 @@
 
 #include <ctime>
 #include <exception>
+#include <new>
+#include <stdexcept>
 
 void InitializeGame()
 {
@@ -21,18 +23,23 @@ void InitializeGame()
         GameState.TileLabels[piece] = std::uint8_t(piece + 1);
     GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
 
-    // A missing or unreadable overlay stops the loading at that file; the ones after it stay
-    // unmade and are never drawn. The game is still set up and started, and only then is the
-    // error passed on, so the player sees it and can still play.
+    // A missing or unreadable overlay, or memory running out while one loads, stops the loading
+    // at that file; the ones after it stay unmade and are never drawn. The game is still set up
+    // and started, and only then is the error passed on, so the player sees it and can still play.
+    // Only the corner of an overlay that can ever show is read, whatever size its file claims.
     std::exception_ptr overlayError;
     try {
         for (std::size_t i = 0; i < CellCount; ++i) {
             Bitmap& overlay = GameState.NumberBitmaps[i];
-            overlay = LoadBitmapFile("Images/Numbers/" + std::to_string(i + 1) + ".bmp");
+            overlay = LoadBitmapFileClipped("Images/Numbers/" + std::to_string(i + 1) + ".bmp", OverlayMaxWidth,
+                                            OverlayMaxHeight);
             overlay.Transparent = true;
             overlay.TransparentColor = clFuchsia;
         }
-    } catch (const PictureError&) {
+    } catch (const std::bad_alloc&) {
+        // Shown in the words the toolkit uses for it, not by the library's name for the type.
+        overlayError = std::make_exception_ptr(std::runtime_error("Out of memory"));
+    } catch (const std::exception&) {
         overlayError = std::current_exception();
     }
 

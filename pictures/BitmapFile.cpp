@@ -349,17 +349,15 @@ void ReadRunLength(const PictureFile& file, const Header& h, const Plan& plan, B
     }
 }
 
-Bitmap Read(const std::string& path, std::int32_t width, std::int32_t height)
+// Reads the pixels that the plan names; makePlan sees the header before anything is made.
+template <class MakePlan>
+Bitmap Read(const std::string& path, MakePlan makePlan)
 {
     const PictureFile file(path);
     const Header h = ReadHeader(file);
-    if (width <= 0 || height <= 0) {
-        width = h.width;
-        height = h.height;
-    }
-    const Plan plan{SourceIndices(h.width, width), SourceIndices(h.height, height)};
+    const Plan plan = makePlan(h);
     Bitmap out;
-    out.SetSize(width, height);
+    out.SetSize(std::int32_t(plan.columns.size()), std::int32_t(plan.rows.size()));
     if (h.compression == BI_RLE8 || h.compression == BI_RLE4)
         ReadRunLength(file, h, plan, out);
     else
@@ -371,10 +369,19 @@ Bitmap Read(const std::string& path, std::int32_t width, std::int32_t height)
 
 Bitmap LoadBitmapFile(const std::string& path)
 {
-    return Read(path, 0, 0);
+    return Read(path, [](const Header& h) { return Plan{SourceIndices(h.width, h.width), SourceIndices(h.height, h.height)}; });
 }
 
 Bitmap LoadBitmapFile(const std::string& path, std::int32_t width, std::int32_t height)
 {
-    return Read(path, width, height);
+    return Read(path, [=](const Header& h) { return Plan{SourceIndices(h.width, width), SourceIndices(h.height, height)}; });
+}
+
+Bitmap LoadBitmapFileClipped(const std::string& path, std::int32_t maxWidth, std::int32_t maxHeight)
+{
+    return Read(path, [=](const Header& h) {
+        const std::int32_t width = std::min(h.width, maxWidth);
+        const std::int32_t height = std::min(h.height, maxHeight);
+        return Plan{SourceIndices(width, width), SourceIndices(height, height)};
+    });
 }

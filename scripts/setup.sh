@@ -16,6 +16,10 @@ packages=(
   strace file             # the install test watches the installed game open its files
   llvm-14                 # llvm-rc: the install test compiles the Windows version resource
   dbus-daemon libx11-dev libxtst-dev  # the end-to-end test: dbus-run-session, Xlib and XTest
+  openbox                 # the end-to-end test again under a real window manager
+  weston qt6-wayland      # the Wayland smoke test: a headless compositor and Qt's Wayland platform
+  x11-utils x11-apps netpbm  # scripts/screenshot.sh: find the window, grab it, write a PNG
+  build-essential debhelper dpkg-dev lintian  # make deb: Debian's packaging tools and its checker
 )
 
 missing=()

@@ -7,9 +7,6 @@
 
 namespace {
 
-// Offset of a tile-number overlay from its cell's top-left corner.
-constexpr std::int32_t OverlayInset = 2;
-
 // The brush of the board's canvas is never changed, so the empty cell is white.
 constexpr Colour EmptyCellBrush = clWhite;
 

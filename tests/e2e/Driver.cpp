@@ -15,10 +15,12 @@
 
 #include <algorithm>
 #include <array>
+#include <cctype>
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <optional>
 #include <stdexcept>
 #include <string>
@@ -130,22 +132,69 @@ public:
     int Width() const { return DisplayWidth(display_, DefaultScreen(display_)); }
     int Height() const { return DisplayHeight(display_, DefaultScreen(display_)); }
 
-    // The viewable top-level windows, topmost first.
+    // The viewable top-level windows, topmost first. Under a window manager the children of the
+    // root are its frames; each stands for the program's window inside it.
     std::vector<Window> Viewable()
     {
         std::vector<Window> windows;
-        Window rootReturn, parent, *children = nullptr;
-        unsigned count = 0;
-        if (!XQueryTree(display_, root_, &rootReturn, &parent, &children, &count))
-            return windows;
-        for (unsigned i = count; i-- > 0;) {
+        for (Window child : Children(root_)) {
             XWindowAttributes attributes;
-            if (XGetWindowAttributes(display_, children[i], &attributes) && attributes.map_state == IsViewable)
-                windows.push_back(children[i]);
+            if (XGetWindowAttributes(display_, child, &attributes) && attributes.map_state == IsViewable)
+                windows.push_back(attributes.override_redirect ? child : ClientIn(child));
         }
-        if (children)
-            XFree(children);
         return windows;
+    }
+
+    // The outer rectangle of a top-level window on the screen: its window manager's frame, or
+    // the window itself when none frames it.
+    std::optional<Geometry> Frame(Window window)
+    {
+        for (;;) {
+            Window rootReturn, parent = 0, *children = nullptr;
+            unsigned count = 0;
+            if (!XQueryTree(display_, window, &rootReturn, &parent, &children, &count))
+                return std::nullopt;
+            if (children)
+                XFree(children);
+            if (parent == root_)
+                return Place(window);
+            window = parent;
+        }
+    }
+
+    // The running window manager's name, empty when there is none.
+    std::string WindowManager()
+    {
+        const std::vector<long> check = Cardinals(root_, "_NET_SUPPORTING_WM_CHECK", XA_WINDOW);
+        return check.empty() ? std::string() : Title(Window(check[0]));
+    }
+
+    // Whether the window says it is a dialog, as a message box does.
+    bool Dialog(Window window)
+    {
+        const std::vector<long> types = Cardinals(window, "_NET_WM_WINDOW_TYPE", XA_ATOM);
+        return std::find(types.begin(), types.end(), long(Atom_("_NET_WM_WINDOW_TYPE_DIALOG"))) != types.end();
+    }
+
+    // Whether the window's size hints fix it at its present size.
+    bool FixedSize(Window window)
+    {
+        XSizeHints hints{};
+        long supplied = 0;
+        const auto place = Place(window);
+        return place && XGetWMNormalHints(display_, window, &hints, &supplied) && (hints.flags & PMinSize) &&
+               (hints.flags & PMaxSize) && hints.min_width == place->width && hints.max_width == place->width &&
+               hints.min_height == place->height && hints.max_height == place->height;
+    }
+
+    // Whether the window manager offers the user an action on the window (as "_NET_WM_ACTION_RESIZE");
+    // nullopt when it does not say.
+    std::optional<bool> Allows(Window window, const char* action)
+    {
+        const std::vector<long> actions = Cardinals(window, "_NET_WM_ALLOWED_ACTIONS", XA_ATOM);
+        if (actions.empty())
+            return std::nullopt;
+        return std::find(actions.begin(), actions.end(), long(Atom_(action))) != actions.end();
     }
 
     std::string Title(Window window)
@@ -276,6 +325,51 @@ public:
 
 private:
     Atom Atom_(const char* name) { return XInternAtom(display_, name, False); }
+
+    std::vector<Window> Children(Window window)
+    {
+        std::vector<Window> windows;
+        Window rootReturn, parent, *children = nullptr;
+        unsigned count = 0;
+        if (XQueryTree(display_, window, &rootReturn, &parent, &children, &count))
+            for (unsigned i = count; i-- > 0;)
+                windows.push_back(children[i]);
+        if (children)
+            XFree(children);
+        return windows;
+    }
+
+    // The program's window in a window manager's frame: the one that carries WM_STATE. A window
+    // that no manager frames is its own.
+    Window ClientIn(Window frame)
+    {
+        std::vector<Window> pending{frame};
+        while (!pending.empty()) {
+            const Window window = pending.back();
+            pending.pop_back();
+            if (!Cardinals(window, "WM_STATE", AnyPropertyType).empty())
+                return window;
+            for (Window child : Children(window))
+                pending.push_back(child);
+        }
+        return frame;
+    }
+
+    // A property of 32-bit items (cardinals, windows, atoms), empty when the window has none.
+    std::vector<long> Cardinals(Window window, const char* name, Atom type)
+    {
+        std::vector<long> items;
+        Atom actual;
+        int format;
+        unsigned long count, after;
+        unsigned char* data = nullptr;
+        if (XGetWindowProperty(display_, window, Atom_(name), 0, 1024, False, type, &actual, &format, &count, &after,
+                               &data) == Success && data && format == 32)
+            items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
+        if (data)
+            XFree(data);
+        return items;
+    }
 
     Display* display_ = nullptr;
     Window root_ = 0;
@@ -424,11 +518,12 @@ public:
         Press(cell % 3 * TileWidth + TileWidth / 2, cell / 3 * TileHeight + TileHeight / 2, button);
     }
 
-    // Opens the Game menu with Alt+G, waits for it to drop down, and picks an item by its letter.
-    void Menu(KeySym item)
+    // Opens a menu with Alt and its letter (the Game menu unless told), waits for it to drop
+    // down, and picks an item by its letter.
+    void Menu(KeySym item, KeySym menu = XK_g)
     {
         x_.Focus(main_);
-        x_.Type(XK_g, XK_Alt_L);
+        x_.Type(menu, XK_Alt_L);
         Check(WaitUntil(5,
                         [&] {
                             program_.CheckRunning();
@@ -437,7 +532,7 @@ public:
                                     return true;
                             return false;
                         }),
-              "Alt+G did not open the Game menu");
+              "Alt and the menu's letter did not open the menu");
         x_.Type(item);
     }
 
@@ -622,13 +717,126 @@ void SplashThenClose(XScreen& x, const std::string& path, const std::string& fol
     Step("closed: status 0");
 }
 
+// Started plainly: the main window centred by the outer size it asks for and fixed in size;
+// the instructions window from the Help menu, fixed in size and centred on the main window;
+// the board still plays after it is closed. Under a window manager every place is its frame's.
+void WindowsInPlace(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
+{
+    std::printf("The windows' places and sizes, and the instructions window\n");
+    Program program(path, folder, {});
+    Game game(x, program, picture);
+    const Window main = game.WaitForMain();
+    Arrangement board = game.WaitForBoard();
+    const auto place = x.Place(main);
+    const auto frame = x.Frame(main);
+    Check(place && frame, "the main window is gone");
+    Step("main window " + std::to_string(place->width) + " x " + std::to_string(place->height) + " inside a frame of " +
+         std::to_string(frame->width) + " x " + std::to_string(frame->height) + " at " + std::to_string(frame->x) +
+         ", " + std::to_string(frame->y));
+    Check(place->width == 520, "the main window's client area is not 520 wide");
+    Check(x.FixedSize(main), "the main window's size hints do not fix its size");
+    Check(x.Allows(main, "_NET_WM_ACTION_RESIZE") != true, "the window manager offers to resize the main window");
+    Check(x.Allows(main, "_NET_WM_ACTION_MAXIMIZE_HORZ") != true, "the window manager offers to maximise the main window");
+    // The outer size it is centred by is 528 x 383, whatever frame is drawn around it.
+    Check(std::abs(frame->x - (x.Width() - 528) / 2) <= 1 && std::abs(frame->y - (x.Height() - 383) / 2) <= 1,
+          "the main window is not centred on the screen by its outer size of 528 x 383");
+
+    game.Menu(XK_i, XK_h);
+    Window help = 0;
+    Check(WaitUntil(10,
+                    [&] {
+                        program.CheckRunning();
+                        return (help = x.Find("Pictaria - Instructions")) != 0;
+                    }),
+          "View Instructions did not show the instructions window");
+    const auto helpPlace = x.Place(help);
+    const auto helpFrame = x.Frame(help);
+    Check(helpPlace && helpFrame, "the instructions window is gone");
+    Check(helpPlace->width == 328 && helpPlace->height == 352, "the instructions window is not 328 x 352");
+    Check(x.FixedSize(help), "the instructions window's size hints do not fix its size");
+    // Placed by the outer sizes of the layouts, which a drawn frame can differ from by a few pixels.
+    const int dx = (helpFrame->x + helpFrame->width / 2) - (frame->x + frame->width / 2);
+    const int dy = (helpFrame->y + helpFrame->height / 2) - (frame->y + frame->height / 2);
+    Step("instructions window centred on the main window within " + std::to_string(dx) + ", " + std::to_string(dy));
+    Check(std::abs(dx) <= 16 && std::abs(dy) <= 16, "the instructions window is not centred on the main window");
+    x.Press(helpPlace->x + 120 + 91 / 2, helpPlace->y + 320 + 25 / 2);   // "Close Window"
+    Check(WaitUntil(5, [&] { return x.Find("Pictaria - Instructions") == 0; }),
+          "a click on \"Close Window\" did not close the instructions window");
+
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
+    board = Slide(board, tile);
+    game.Click(tile);
+    game.Expect(board, "a slide after the instructions window was closed");
+    Step("the board plays after the instructions window closed");
+
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+}
+
+// A missing overlay: the error box comes first and alone, Enter closes it, and then the main
+// window opens on a game that plays.
+void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
+{
+    std::printf("A missing overlay: the error box, then the game\n");
+    const std::filesystem::path broken = std::filesystem::path(folder).concat("-no-overlay-3");
+    std::filesystem::remove_all(broken);
+    std::filesystem::copy(folder, broken, std::filesystem::copy_options::recursive);
+    std::filesystem::remove(broken / "Images" / "Numbers" / "3.bmp");
+    struct Removed {
+        std::filesystem::path path;
+        ~Removed() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+    } removed{broken};
+
+    Program program(path, broken.string(), {});
+    Game game(x, program, picture);
+    // The box has the main window's title; it is told apart as a dialog.
+    Window box = 0;
+    Check(WaitUntil(20,
+                    [&] {
+                        program.CheckRunning();
+                        for (Window window : x.Viewable())
+                            if (x.Title(window) == MainTitle) {
+                                Check(x.Dialog(window), "the main window appeared before the error box");
+                                box = window;
+                            }
+                        return box != 0;
+                    }),
+          "no error box appeared for the missing overlay");
+    Step("the error box, alone, after " + std::to_string(SecondsSince(program.Started())) + " s");
+    x.Focus(box);
+    x.Type(XK_Return);
+    Window main = 0;
+    Check(WaitUntil(10,
+                    [&] {
+                        program.CheckRunning();
+                        main = 0;
+                        for (Window window : x.Viewable())
+                            if (x.Title(window) == MainTitle && !x.Dialog(window))
+                                main = window;
+                        return main != 0;
+                    }),
+          "the main window did not appear after the error box was closed");
+    Check(!x.Dialog(game.WaitForMain()), "the error box stayed up beside the main window");
+    Arrangement board = game.WaitForBoard();
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
+    board = Slide(board, tile);
+    game.Click(tile);
+    game.Expect(board, "a slide in the game after the error box");
+    Step("the game plays without the overlay");
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+}
+
 }   // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 4) {
-        std::fprintf(stderr, "usage: %s PROGRAM FOLDER PICTURE\n"
-                             "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER)\n",
+    if (argc != 4 && argc != 5) {
+        std::fprintf(stderr, "usage: %s PROGRAM FOLDER PICTURE [WINDOW-MANAGER]\n"
+                             "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER);\n"
+                             "  with WINDOW-MANAGER, first waits until the window manager of that name runs\n",
                      argv[0]);
         return 2;
     }
@@ -637,8 +845,20 @@ int main(int argc, char* argv[])
     try {
         const Bitmap picture = LoadBoardPicture(folder + "/" + argv[3]);
         XScreen x;
+        std::string manager = x.WindowManager();
+        if (argc == 5) {
+            const auto lower = [](std::string text) {
+                std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                return text;
+            };
+            Check(WaitUntil(20, [&] { return lower(manager = x.WindowManager()) == lower(argv[4]); }),
+                  std::string("the window manager ") + argv[4] + " did not start");
+        }
+        std::printf("window manager: %s\n", manager.empty() ? "none" : manager.c_str());
         PlayAGame(x, program, folder, picture);
         SplashThenClose(x, program, folder, picture);
+        WindowsInPlace(x, program, folder, picture);
+        ErrorBoxFirst(x, program, folder, picture);
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());
         return 1;

@@ -1,4 +1,5 @@
-// tests/fuzz/FuzzBitmap.cpp: the bitmap reader on arbitrary bytes, at board size and whole.
+// tests/fuzz/FuzzBitmap.cpp: the bitmap reader on arbitrary bytes, at board size, at a small size
+// and clipped to an overlay's visible corner.
 #include "FuzzTarget.h"
 
 #include "pictures/BitmapFile.h"
@@ -12,7 +13,13 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
             __builtin_trap();
     } catch (const PictureError&) {
     }
-    // Whole-size reads are for the small overlays; keep the fuzzer's memory in bounds.
+    // The overlays' read: whatever size the header claims, no more than the corner is made.
+    try {
+        const Bitmap overlay = LoadBitmapFileClipped(path, 319, 238);
+        if (overlay.Width <= 0 || overlay.Width > 319 || overlay.Height <= 0 || overlay.Height > 238)
+            __builtin_trap();
+    } catch (const PictureError&) {
+    }
     if (size < 4096) {
         try {
             LoadBitmapFile(path, 40, 30);

@@ -1,5 +1,6 @@
 // tests/game/BitmapFileTests.cpp: reading Windows bitmap files, the formats real files have
 // and the files that must be refused.
+#include "AllocationProbe.h"
 #include "TestSupport.h"
 
 #include "pictures/BitmapFile.h"
@@ -79,9 +80,77 @@ std::string Palette(std::initializer_list<Colour> colours, int entry = 4)
 
 constexpr Colour Red = RGB(255, 0, 0), Green = RGB(0, 255, 0), Blue = RGB(0, 0, 255), Black = RGB(0, 0, 0);
 
+// The part of an overlay that can ever show on the board.
+constexpr std::int32_t CornerWidth = 319, CornerHeight = 238;
+
+// A run-length (RLE8) picture, bottom row first, all black but for marks at the corners of the
+// part an overlay can show: red in the top row's first four pixels, green at the top row's
+// column 318 and at column 0 of row 237. When it is larger, blue just outside that part:
+// column 319 of the top row and column 0 of row 238.
+std::string RleWithCornerMarks(std::int32_t width, std::int32_t height)
+{
+    std::string stream;
+    std::int32_t row = 0;
+    const auto upTo = [&](std::int32_t to) {
+        for (; row < to; row += std::min(255, to - row))
+            stream += Bytes({0, 2, 0, std::min(255, to - row)});
+    };
+    const bool larger = width > CornerWidth && height > CornerHeight;
+    if (larger) {
+        upTo(height - CornerHeight - 1);
+        stream += Bytes({1, 3, 0, 0});   // one blue pixel, end of line
+        ++row;
+    }
+    upTo(height - CornerHeight);
+    stream += Bytes({1, 2, 0, 0});
+    ++row;
+    upTo(height - 1);
+    stream += Bytes({4, 1, 0, 2, 255, 0, 0, 2, 59, 0, 1, 2});   // four red, on to column 318, one green
+    if (larger)
+        stream += Bytes({1, 3});
+    stream += Bytes({0, 1});   // end of bitmap
+    Dib d;
+    d.width = width;
+    d.height = height;
+    d.bitCount = 8;
+    d.compression = 1;
+    d.coloursUsed = 4;
+    d.afterHeader = Palette({Black, Red, Green, Blue});
+    d.pixels = stream;
+    return Build(d);
+}
+
+Bitmap CornerMarks()
+{
+    Bitmap b = SolidBitmap(CornerWidth, CornerHeight, Black);
+    std::fill(b.Row(0), b.Row(0) + 4, Red);
+    b.Row(0)[318] = Green;
+    b.Row(237)[0] = Green;
+    return b;
+}
+
+Bitmap Pattern(int width, int height)
+{
+    Bitmap b;
+    b.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x)
+            b.Row(y)[x] = RGB(std::uint8_t(x), std::uint8_t(y), std::uint8_t(x * 7 + y * 3));
+    return b;
+}
+
+Bitmap TopLeft(const Bitmap& picture, int width, int height)
+{
+    Bitmap b;
+    b.SetSize(width, height);
+    CopyRect(b, 0, 0, picture, 0, 0, width, height);
+    return b;
+}
+
 } // namespace
 
 Q_DECLARE_METATYPE(Dib)
+Q_DECLARE_METATYPE(Bitmap)
 
 class BitmapFileTests : public QObject {
     Q_OBJECT
@@ -234,6 +303,47 @@ private slots:
         // A named pipe with no writer must be refused at once; a blocking open would hang here.
         QCOMPARE(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
         QCOMPARE(ErrorOf(Path("pipe.bmp")), "Cannot open file " + QString::fromStdString(Path("pipe.bmp")));
+    }
+
+    // The overlays' read keeps the top-left corner that can show, at the stored size.
+    void clippedToTheCorner_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<Bitmap>("expected");
+        const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
+        const Bitmap large = Pattern(330, 250);
+        QTest::newRow("24 bits, 330 x 250") << bytes(Bmp24(large)) << TopLeft(large, CornerWidth, CornerHeight);
+        const Bitmap small = Pattern(15, 27);
+        QTest::newRow("24 bits, 15 x 27, whole") << bytes(Bmp24(small)) << small;
+        QTest::newRow("RLE8, 319 x 238") << bytes(RleWithCornerMarks(CornerWidth, CornerHeight)) << CornerMarks();
+        QTest::newRow("RLE8 claiming 20000 x 12500") << bytes(RleWithCornerMarks(20000, 12500)) << CornerMarks();
+    }
+    void clippedToTheCorner()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(Bitmap, expected);
+        WriteFile(Path("corner.bmp"), bytes.toStdString());
+        const Bitmap b = LoadBitmapFileClipped(Path("corner.bmp"), CornerWidth, CornerHeight);
+        QCOMPARE(b.Width, expected.Width);
+        QCOMPARE(b.Height, expected.Height);
+        QVERIFY(b.Pixels == expected.Pixels);
+    }
+
+    // A header that claims a huge picture costs what a picture of the corner's own size does:
+    // before, the whole claimed size was allocated (about 1 GB for 20000 x 12500).
+    void hugeClaimCostsNoMoreThanTheCorner()
+    {
+        const auto peakOf = [&](std::int32_t width, std::int32_t height) {
+            WriteFile(Path("claim.bmp"), RleWithCornerMarks(width, height));
+            const probe::PeakScope scope;
+            const Bitmap b = LoadBitmapFileClipped(Path("claim.bmp"), CornerWidth, CornerHeight);
+            return b.Width == CornerWidth ? scope.Bytes() : 0;
+        };
+        const std::size_t corner = peakOf(CornerWidth, CornerHeight);
+        const std::size_t huge = peakOf(20000, 12500);
+        QVERIFY(corner >= std::size_t(CornerWidth * CornerHeight * 4));   // the probe sees the bitmap
+        // The larger file's stream is a few hundred bytes longer; it is read whole.
+        QVERIFY2(huge <= corner + 4096, qPrintable(QString("%1 bytes against %2").arg(huge).arg(corner)));
     }
 
     void shippedOverlaysAreMagentaAroundADigit()

@@ -1,5 +1,6 @@
 // tests/game/EngineTests.cpp: the slide rules, turns, the end of a game, the random generator
 // and the shuffle, all without a window.
+#include "AllocationProbe.h"
 #include "FakeWindow.h"
 #include "TestSupport.h"
 
@@ -431,30 +432,60 @@ private slots:
         QCOMPARE(window.labels[GameWindow::lblMoves], std::string("Moves: 0"));
     }
 
-    // A missing overlay stops the loading at that file with the error the player sees, but the
-    // game is still set up and played without it.
-    void setUpWithAMissingOverlay()
+    // A missing or unreadable overlay, or memory running out while one loads, stops the loading
+    // at that file with the error the player sees, but the game is still set up and played
+    // without it. An overlay claiming a huge size is read as the corner that can show.
+    void setUpWithAFailingOverlay_data()
     {
+        QTest::addColumn<QByteArray>("third");          // what stands as 3.bmp; nothing when null
+        QTest::addColumn<qulonglong>("failFrom");        // the allocation size that fails once; 0 for none
+        QTest::addColumn<QString>("error");
+        QTest::addColumn<QSize>("thirdSize");
+        const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
+        QTest::newRow("3.bmp missing") << QByteArray() << 0ull << "Cannot open file Images/Numbers/3.bmp" << QSize(0, 0);
+        QTest::newRow("3.bmp not a bitmap") << QByteArray("text\n") << 0ull << "Bitmap image is not valid" << QSize(0, 0);
+        // The 360 KB file is read whole, the first allocation of the set-up beyond the board's 308 KB.
+        QTest::newRow("memory runs out reading 3.bmp")
+            << bytes(Bmp24(SolidBitmap(400, 300, clWhite))) << qulonglong(320 * 1024) << "Out of memory" << QSize(0, 0);
+        QTest::newRow("3.bmp claiming 20000 x 12500")
+            << bytes(Rle8Claiming(20000, 12500, RGB(0, 0, 3))) << 0ull << QString() << QSize(319, 238);
+    }
+    void setUpWithAFailingOverlay()
+    {
+        QFETCH(QByteArray, third);
+        QFETCH(qulonglong, failFrom);
+        QFETCH(QString, error);
+        QFETCH(QSize, thirdSize);
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             if (i != 3)
                 WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
+        if (!third.isNull())
+            WriteFile(dir.filePath("Images/Numbers/3.bmp").toStdString(), third.toStdString());
+        WriteFile(dir.filePath("Images/board.bmp").toStdString(), Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
         GameState = GAMESTATE{};
-        QString error;
+        QString seen;
+        probe::failed = false;
+        probe::failFrom = std::size_t(failFrom);
         try {
             InitializeGame();
         } catch (const std::exception& e) {
-            error = e.what();
+            seen = e.what();
         }
+        probe::failFrom = 0;
         QDir::setCurrent(cwd);
-        QCOMPARE(error, QString("Cannot open file Images/Numbers/3.bmp"));
+        QCOMPARE(seen, error);
+        QCOMPARE(probe::failed.load(), failFrom != 0);
         QVERIFY(!GameState.NumberBitmaps[1].Empty());
-        QVERIFY(GameState.NumberBitmaps[2].Empty());
-        QVERIFY(GameState.NumberBitmaps[3].Empty());   // the ones after it are not loaded either
+        QCOMPARE(QSize(GameState.NumberBitmaps[2].Width, GameState.NumberBitmaps[2].Height), thirdSize);
+        // The ones after a failing file are not loaded either.
+        QCOMPARE(GameState.NumberBitmaps[3].Empty(), !error.isEmpty());
+        // The first game was set up and shows the folder's picture.
         QCOMPARE(GameState.TileBitmaps[0].Width, TileWidth);
+        QCOMPARE(GameState.TileBitmaps[0].Pixel(50, 40), RGB(0, 0, 200));
         QCOMPARE(GameState.Board[8], BlankCell);
         QVERIFY(!GameState.Solved);
         QVERIFY(window.gameTimer);

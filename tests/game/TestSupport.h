@@ -81,6 +81,29 @@ inline std::string Bmp24(const Bitmap& picture)
     return out;
 }
 
+// A run-length (RLE8) Windows bitmap that claims width x height but holds only its end code,
+// so every pixel reads as its one palette colour, whatever size it claims.
+inline std::string Rle8Claiming(std::uint32_t width, std::uint32_t height, Colour colour)
+{
+    std::string out = "BM";
+    PutLE(out, 54 + 4 + 2, 4);
+    PutLE(out, 0, 4);
+    PutLE(out, 54 + 4, 4);
+    PutLE(out, 40, 4);
+    PutLE(out, width, 4);
+    PutLE(out, height, 4);
+    PutLE(out, 1, 2);
+    PutLE(out, 8, 2);
+    PutLE(out, 1, 4);   // BI_RLE8
+    PutLE(out, 2, 4);
+    PutLE(out, 2835, 4);
+    PutLE(out, 2835, 4);
+    PutLE(out, 1, 4);   // one palette entry
+    PutLE(out, 0, 4);
+    PutLE(out, colour & 0xFFFFFF, 4);
+    return out + std::string("\0\1", 2);
+}
+
 inline void WriteFile(const std::string& path, const std::string& bytes)
 {
     std::FILE* f = std::fopen(path.c_str(), "wb");

@@ -302,6 +302,10 @@ void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
     // Overlays 1 and 2 were made and are drawn; none from 3 on.
     expect(QStringLiteral("overlays made: 110000000"));
     expect(QStringLiteral("numbers drawn on pieces: 1,2"));
+    // The box was held open for well over a second: the clock waited, and the first board the
+    // player sees has not counted that time.
+    expect(QStringLiteral("while the box was up: 0 seconds, clock off"));
+    expect(QStringLiteral("first board: Time Elapsed: 0 seconds"));
     // And it plays: a press beside the empty cell slides, and the clock runs.
     expect(QStringLiteral("moves: 1, clock on"));
     expect(QStringLiteral("WinMain returned 0"));
@@ -496,10 +500,24 @@ static int RunAsProgram(const QByteArray& mode)
         });
         poll->start();
     } else if (mode == "overlays") {
-        // Answers the error box, then looks at the board and plays one slide.
+        // Holds the error box open for 1.5 s and answers it, then looks at the board and plays
+        // one slide.
         static SeenBox seen;
         SeenBox* box = &seen;
-        AnswerNextBox(box);
+        AnswerNextBox(box, [] {
+            QTest::qWait(1500);
+            std::printf("while the box was up: %u seconds, clock %s\n", GameState.ElapsedSeconds,
+                        frmMain && frmMain->tGameTimer->Enabled() ? "on" : "off");
+        });
+        auto* firstShow = new QTimer(qApp);
+        firstShow->setInterval(5);
+        QObject::connect(firstShow, &QTimer::timeout, [=] {
+            if (!frmMain || !frmMain->windowHandle() || !frmMain->windowHandle()->isVisible())
+                return;
+            firstShow->stop();
+            std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption()));
+        });
+        firstShow->start();
         auto* player = new QTimer(qApp);
         player->setInterval(20);
         QObject::connect(player, &QTimer::timeout, [=] {

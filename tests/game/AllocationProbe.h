@@ -1,0 +1,66 @@
+// tests/game/AllocationProbe.h: the test executable's own operator new and delete, which count
+// the bytes on the heap (for a peak) and can make one large allocation fail. Include it in one
+// source file of an executable only: it defines the replaceable global functions.
+#pragma once
+
+#include <atomic>
+#include <cstddef>
+#include <cstdlib>
+#include <new>
+
+namespace probe {
+
+inline std::atomic<std::size_t> live{0};
+inline std::atomic<std::size_t> peak{0};
+// The next allocation of at least this many bytes throws std::bad_alloc; 0 arms nothing.
+inline std::atomic<std::size_t> failFrom{0};
+inline std::atomic<bool> failed{false};
+
+// The most bytes held at once, above what was held when it was made, until it is read.
+class PeakScope {
+public:
+    PeakScope() : base_(live.load()) { peak = base_; }
+    std::size_t Bytes() const { return peak.load() - base_; }
+
+private:
+    std::size_t base_;
+};
+
+} // namespace probe
+
+// The size is kept in front of the block, so delete knows what it gives back.
+void* operator new(std::size_t size)
+{
+    const std::size_t threshold = probe::failFrom.load();
+    if (threshold != 0 && size >= threshold && probe::failFrom.exchange(0) != 0) {
+        probe::failed = true;
+        throw std::bad_alloc();
+    }
+    constexpr std::size_t Front = alignof(std::max_align_t);
+    auto* block = static_cast<unsigned char*>(std::malloc(Front + size));
+    if (!block)
+        throw std::bad_alloc();
+    *reinterpret_cast<std::size_t*>(block) = size;
+    const std::size_t now = probe::live += size;
+    std::size_t high = probe::peak.load();
+    while (now > high && !probe::peak.compare_exchange_weak(high, now)) {
+    }
+    return block + Front;
+}
+
+void operator delete(void* pointer) noexcept
+{
+    if (!pointer)
+        return;
+    constexpr std::size_t Front = alignof(std::max_align_t);
+    auto* block = static_cast<unsigned char*>(pointer) - Front;
+    probe::live -= *reinterpret_cast<std::size_t*>(block);
+    std::free(block);
+}
+
+// The array and sized forms would reach the two above through the library's defaults; they
+// are spelled out so that no library build can pair a counted block with an uncounted free.
+void* operator new[](std::size_t size) { return operator new(size); }
+void operator delete[](void* pointer) noexcept { operator delete(pointer); }
+void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
+void operator delete[](void* pointer, std::size_t) noexcept { operator delete(pointer); }
