@@ -1,6 +1,6 @@
-// tests/window/StartUpTests.cpp: the start-up as the program runs it: the splash and its arguments, the clock, failed overlays.
-#include "Main/Main.h"
+// tests/window/StartUpTests.cpp: the program as it runs: the splash and the command line, the clock, failed overlays, a session that writes nothing.
 #include "Instructions/Instructions.h"
+#include "Main/Main.h"
 #include "Splash/Splash.h"
 #include "app/Controls.h"
 #include "app/Menus.h"
