@@ -164,13 +164,13 @@ void TfrmMain::CreateComponents()
     dlgOpenPicture->Filter = QStringLiteral(
         "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
         "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
-    dlgOpenPicture->InitialDir = QStringLiteral("Images");
+    dlgOpenPicture->InitialDir = "Images";
     // The preview shows a file as the board would, through the game's own loader, without
     // touching the game.
-    dlgOpenPicture->Preview = [](const QString& path) {
+    dlgOpenPicture->Preview = [](const std::string& path) {
         try {
             // At the board's own scale, so the preview is as sharp as the board.
-            QImage image = ToImage(LoadBoardPicture(QFile::encodeName(path).toStdString(), GameState.BoardScale));
+            QImage image = ToImage(LoadBoardPicture(path, GameState.BoardScale));
             image.setDevicePixelRatio(GameState.BoardScale);
             return image;
         } catch (const PictureError&) {
@@ -298,7 +298,7 @@ void TfrmMain::LoadPicture1Click()
         return;
     }
     if (chosen)
-        StartNewGame(QFile::encodeName(dlgOpenPicture->FileName).toStdString());
+        StartNewGame(dlgOpenPicture->FileName);
 }
 
 void TfrmMain::Exit1Click()

@@ -13,6 +13,7 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QSettings>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -39,13 +40,21 @@ void ShowException(const std::exception& error)
     box.exec();
 }
 
-TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), argv)
+// Qt is given the program's name only; the arguments stay for ParamStr.
+TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), ToolkitArguments())
 {
     Application = this;
     // Menus stay in their window, under its caption: the layout below the menu bar is fixed.
     // Asking for a desktop-wide menu would also make Qt look for one on the session bus when
     // the first menu bar is made, and start a bus when none is running.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
+    // The program keeps no settings, but Qt's file dialog keeps its history, last folder and
+    // view in the "QtProject" settings and reads them back the next time. Settings files under
+    // /dev/null can be neither read nor made, so the dialog opens the same way every time and
+    // writes nothing.
+    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
+        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
+            QSettings::setPath(format, scope, QStringLiteral("/dev/null/no-settings"));
 }
 
 TApplication::~TApplication()
@@ -87,6 +96,9 @@ void TApplication::ShowException(const std::exception& error)
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
 {
+    if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
+        if (const auto* window = qobject_cast<const QWidget*>(receiver); window && window->isWindow())
+            FollowActivation(window, event->type() == QEvent::WindowActivate);
     // The handlers are guarded where they are connected; this catches what escapes any other
     // event, so that one failure ends only its own event.
     try {
@@ -95,6 +107,26 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
         ShowException(error);
         return false;
     }
+}
+
+void TApplication::FollowActivation(const QWidget* window, bool activated)
+{
+    // Qt activates the new window before it deactivates the old one.
+    if (activated) {
+        activatedFrom_ = lastActive_;
+        lastActive_ = window;
+        return;
+    }
+    // The focus left a window that is still shown for none of the program's: the player went to
+    // another program. A window that was hidden or closed hands the focus on within the program,
+    // even when the window system lets it go nowhere until the player clicks the next window.
+    if (!activeWindow() && !window->isHidden())
+        lastActive_ = nullptr;
+}
+
+bool TApplication::ActivatedFromOwnWindow(const QWidget* window) const
+{
+    return activatedFrom_ && activatedFrom_ != window;
 }
 
 TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this))
@@ -152,8 +184,14 @@ void TForm::AfterConstruction()
 bool TForm::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
-    if (event->type() == QEvent::WindowActivate && OnActivate)
-        Guard(OnActivate);
+    if (event->type() == QEvent::WindowActivate) {
+        // Qt raises WindowActivate also when the player comes back from another program; the
+        // form's activation is for the focus coming from the program's own windows.
+        const bool firstShowing = !activated_;
+        activated_ = true;
+        if (OnActivate && (firstShowing || !Application || Application->ActivatedFromOwnWindow(this)))
+            Guard(OnActivate);
+    }
     if (event->type() == QEvent::ScreenChangeInternal
 #if QT_VERSION >= QT_VERSION_CHECK(6, 6, 0)
         || event->type() == QEvent::DevicePixelRatioChange

@@ -33,6 +33,7 @@ void Guard(Handler&& handler)
 // The application object: title, style, fonts, the forms, the message loop.
 class TApplication : public QApplication {
 public:
+    // Keeps the command line for ParamStr; Qt acts on none of it (KeepStartArguments).
     TApplication(int& argc, char** argv);
     ~TApplication() override;
 
@@ -51,13 +52,24 @@ public:
 
     QWidget* MainForm() const { return mainForm_; }
 
+    // Whether the focus came into window, at its latest activation, from another window of the
+    // program: false when the player came back from another program.
+    bool ActivatedFromOwnWindow(const QWidget* window) const;
+
     QString Title;
 
 protected:
     bool notify(QObject* receiver, QEvent* event) override;
 
 private:
+    void FollowActivation(const QWidget* window, bool activated);
+
     QWidget* mainForm_ = nullptr;
+    // The program's window that had the focus last, while the focus stays in the program or
+    // passes on from a window that was closed; null once it went to another program. Both are
+    // only compared, never followed: the window may be gone.
+    const QWidget* lastActive_ = nullptr;
+    const QWidget* activatedFrom_ = nullptr;
 };
 
 extern TApplication* Application;
@@ -65,7 +77,9 @@ extern TApplication* Application;
 class TLabel;
 
 // A top-level window with the form events: creation after the constructor, show before the
-// window is first seen, activation each time it becomes the active window, key and close.
+// window is first seen, activation when the focus comes into it from another window of the
+// program and at its first showing (not when the player comes back from another program), key
+// and close.
 class TForm : public QMainWindow {
 public:
     // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
@@ -131,6 +145,7 @@ private:
     int outerWidth_ = 0;
     int outerHeight_ = 0;
     bool placed_ = false;
+    bool activated_ = false;
 };
 
 template <class Form>

@@ -2,13 +2,62 @@
 #include "app/OpenPictureDialog.h"
 
 #include "app/Forms.h"
+#include "app/Process.h"
 
-#include <QDir>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
 #include <QLabel>
 #include <QPixmap>
+
+#include <unistd.h>
+
+namespace {
+
+// Qt holds a file name as text, decoded from UTF-8 on Unix, and cannot hold a name that is not
+// UTF-8. The current folder is always reachable as /proc/self/cwd, so the dialog is given that
+// for a current folder Qt cannot name, and a path below it maps back to the real bytes.
+const QString CurrentFolderAlias = QStringLiteral("/proc/self/cwd");
+
+bool QtCanName(const std::string& path)
+{
+    const QByteArray bytes = QByteArray::fromStdString(path);
+    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+}
+
+// The current folder without a closing "/", so a name can be joined on with one.
+std::string CurrentFolder()
+{
+    std::string folder = GetCurrentDirectory();
+    if (!folder.empty() && folder.back() == '/')
+        folder.pop_back();
+    return folder;
+}
+
+// A folder, absolute or relative to the current folder, as a path Qt can show; empty when
+// there is none.
+QString DialogPathOf(const std::string& folder)
+{
+    if (!folder.empty() && folder.front() == '/')
+        return QtCanName(folder) ? QFile::decodeName(QByteArray::fromStdString(folder)) : QString();
+    const std::string current = CurrentFolder();
+    const std::string absolute = current + "/" + folder;
+    if (!current.empty() && QtCanName(absolute))
+        return QFile::decodeName(QByteArray::fromStdString(absolute));
+    return QtCanName(folder) ? CurrentFolderAlias + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(folder))
+                             : QString();
+}
+
+// A path the dialog gave, as the system names it.
+std::string RealPathOf(const QString& path)
+{
+    if (path == CurrentFolderAlias || path.startsWith(CurrentFolderAlias + QLatin1Char('/')))
+        return CurrentFolder() + QFile::encodeName(path.mid(CurrentFolderAlias.size())).toStdString();
+    return QFile::encodeName(path).toStdString();
+}
+
+} // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QObject* owner) : QObject(owner) {}
 
@@ -41,8 +90,9 @@ bool TOpenPictureDialog::Execute(QWidget* owner)
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
         dialog.selectNameFilter(filters[FilterIndex - 1]);
-    if (!InitialDir.isEmpty())
-        dialog.setDirectory(QDir(InitialDir).absolutePath());
+    if (!InitialDir.empty())
+        if (const QString folder = DialogPathOf(InitialDir); !folder.isEmpty())
+            dialog.setDirectory(folder);
     if (!DefaultExt.isEmpty())
         dialog.setDefaultSuffix(DefaultExt);
     dialog.setSizeGripEnabled(Options & ofEnableSizing);
@@ -57,16 +107,16 @@ bool TOpenPictureDialog::Execute(QWidget* owner)
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [this, preview](const QString& path) {
         QImage picture;
         if (Preview && QFileInfo(path).isFile())
-            Guard([&] { picture = Preview(path); });
+            Guard([&] { picture = Preview(RealPathOf(path)); });
         preview->setPixmap(QPixmap::fromImage(picture));
     });
 
     // The current directory is the same afterwards, whatever folder the user browsed to.
-    const QString current = QDir::currentPath();
+    const std::string current = GetCurrentDirectory();
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
-    if (Options & ofNoChangeDir)
-        QDir::setCurrent(current);
+    if ((Options & ofNoChangeDir) && !current.empty() && GetCurrentDirectory() != current)
+        static_cast<void>(::chdir(current.c_str()));   // nothing more to do when it is gone
     if (chosen)
-        FileName = dialog.selectedFiles().constFirst();
+        FileName = RealPathOf(dialog.selectedFiles().constFirst());
     return chosen;
 }

@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <string>
 
 class QWidget;
 
@@ -26,18 +27,18 @@ public:
 
     // Shows the dialog modally over owner; true when the user chose a file, whose full path
     // is then in FileName. The preview pane beside the file list shows what Preview makes of
-    // the selected file (nothing for a null image).
+    // the selected file (nothing for a null image). Paths are bytes, as the system names them.
     bool Execute(QWidget* owner);
-    std::function<QImage(const QString& path)> Preview;
+    std::function<QImage(const std::string& path)> Preview;
 
     // "Text|patterns|Text|patterns" as Qt's name filters "Text (patterns)", one per choice.
     static QStringList NameFilters(const QString& filter);
 
     QString Filter;
     int FilterIndex = 1;
-    QString InitialDir;
+    std::string InitialDir;   // relative to the current folder unless it starts with "/"
     QString Title;
     QString DefaultExt;
-    QString FileName;
+    std::string FileName;
     unsigned Options = ofHideReadOnly | ofEnableSizing;
 };

@@ -13,10 +13,13 @@
 #include "tests/window/Modal.h"
 
 #include <QAction>
+#include <QBuffer>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QLabel>
 #include <QListView>
+#include <QScopeGuard>
 #include <QFontInfo>
 #include <QMenu>
 #include <QProcess>
@@ -27,6 +30,12 @@
 
 #include <array>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -122,6 +131,8 @@ private slots:
     void pressesOnTheBoard();
     void wholeGame();
     void loadPictureDialog();
+    void picturesUnderFoldersNamedInBytes_data();
+    void picturesUnderFoldersNamedInBytes();
     void exitStatuses();
     void startUpFailureIsShownAndEndsWithZero();
     void failedCreationEventIsShownAndTheWindowOpens();
@@ -360,10 +371,10 @@ void MainWindowTests::timersAndDialogAtCreation()
     QCOMPARE(dialog->Filter, QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
                                             "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp"));
     QCOMPARE(dialog->FilterIndex, 1);
-    QCOMPARE(dialog->InitialDir, QStringLiteral("Images"));
+    QCOMPARE(dialog->InitialDir, std::string("Images"));
     QVERIFY(dialog->Title.isEmpty());
     QVERIFY(dialog->DefaultExt.isEmpty());
-    QVERIFY(dialog->FileName.isEmpty());
+    QVERIFY(dialog->FileName.empty());
     QCOMPARE(dialog->Options, unsigned(TOpenPictureDialog::ofReadOnly | TOpenPictureDialog::ofHideReadOnly |
                                        TOpenPictureDialog::ofNoChangeDir | TOpenPictureDialog::ofPathMustExist |
                                        TOpenPictureDialog::ofFileMustExist | TOpenPictureDialog::ofEnableSizing));
@@ -524,25 +535,6 @@ void MainWindowTests::wholeGame()
     QVERIFY(frmMain->tGameTimer->Enabled());
 }
 
-// Polls for the open-picture dialog; when it is up, lets answer work on it (accept or reject).
-void AnswerNextFileDialog(bool* seen, std::function<void(QFileDialog*)> answer)
-{
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [=] {
-        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
-        *seen = true;
-        answer(dialog);
-        if (dialog->isVisible())
-            dialog->reject();   // never leave a test hanging on it
-    });
-    poll->start();
-}
-
 void MainWindowTests::loadPictureDialog()
 {
     QTemporaryDir elsewhere;
@@ -634,6 +626,96 @@ void MainWindowTests::loadPictureDialog()
     QCOMPARE(GameState.CurrentPicturePath, QFile::encodeName(picturePath).toStdString());
     QCOMPARE(GameState.MoveCount, 0u);
     QVERIFY(frmMain->tGameTimer->Enabled());
+}
+
+void MainWindowTests::picturesUnderFoldersNamedInBytes_data()
+{
+    // Folder names are bytes, not necessarily UTF-8.
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("blanks") << QByteArray(" a  folder with blanks ");
+    QTest::newRow("quotes") << QByteArray("it's \"quoted\"");
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9");
+    QTest::newRow("0xFF byte") << QByteArray("x\xFFy");
+    QTest::newRow("250 bytes") << QByteArray(249, 'n') + '\xE9';
+}
+
+void MainWindowTests::picturesUnderFoldersNamedInBytes()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir base;
+    const std::string folder = QFile::encodeName(QFileInfo(base.path()).canonicalFilePath()).toStdString() + '/' + name.toStdString();
+    const std::string images = folder + "/Images";
+    std::filesystem::create_directories(images);
+    // QTemporaryDir cannot remove names that are not UTF-8.
+    const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(&folder, [](const std::string* path) {
+        std::error_code error;
+        std::filesystem::remove_all(*path, error);
+    });
+    // Two pictures Images/ holds: one drawn at random, its name not UTF-8, and one to choose.
+    const auto save = [](const QImage& picture, const std::string& path) {
+        QByteArray bytes;
+        QBuffer buffer(&bytes);
+        buffer.open(QIODevice::WriteOnly);
+        picture.save(&buffer, "BMP");
+        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+    };
+    QImage drawn(321, 240, QImage::Format_RGB32);
+    QImage chosen(321, 240, QImage::Format_RGB32);
+    for (int y = 0; y < 240; ++y)
+        for (int x = 0; x < 321; ++x) {
+            drawn.setPixel(x, y, qRgb(x % 256, 40, y));
+            chosen.setPixel(x, y, qRgb(200, (x * y) % 256, x % 256));
+        }
+    const std::string drawnName = "\xE9t\xE9.bmp";
+    save(drawn, images + "/" + drawnName);
+
+    const int before = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    QVERIFY(before >= 0);
+    QVERIFY(::chdir(folder.c_str()) == 0);
+    const auto back = qScopeGuard([&] {
+        static_cast<void>(::fchdir(before));
+        ::close(before);
+    });
+    const auto tilesShow = [](const QImage& picture) {
+        for (int cell = 0; cell < CellCount; ++cell)
+            if (ImageOf(GameState.TileBitmaps[std::size_t(cell)]) !=
+                picture.copy(CellLeft(cell % 3), CellTop(cell / 3), TileWidth, TileHeight))
+                return false;
+        return true;
+    };
+
+    // The random choice reads Images/ and loads the name as the folder gave it.
+    frmMain->NewGame2->Action()->trigger();
+    QCOMPARE(GameState.CurrentPicturePath, "Images/" + drawnName);
+    QVERIFY(tilesShow(drawn));
+
+    // The dialog opens on this folder's Images/, the preview shows the picture chosen there, and
+    // the game loads it by its real path.
+    save(chosen, images + "/chosen.bmp");
+    bool seen = false;
+    bool sameFolder = false;
+    QImage preview;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        struct stat shown {}, real {};
+        sameFolder = ::stat(QFile::encodeName(dialog->directory().absolutePath()).constData(), &shown) == 0 &&
+                     ::stat(images.c_str(), &real) == 0 && shown.st_dev == real.st_dev && shown.st_ino == real.st_ino;
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
+        const QString path = dialog->directory().absolutePath() + QStringLiteral("/chosen.bmp");
+        if (!model || !list || !QTest::qWaitFor([&] { return model->index(path).isValid(); }))
+            return;
+        list->setCurrentIndex(model->index(path));
+        if (auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview")))
+            preview = pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+    });
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QVERIFY(sameFolder);
+    QCOMPARE(preview, chosen);
+    QCOMPARE(GameState.CurrentPicturePath, images + "/chosen.bmp");
+    QVERIFY(tilesShow(chosen));
+    QCOMPARE(std::filesystem::current_path().native(), folder);
 }
 
 void MainWindowTests::exitStatuses()

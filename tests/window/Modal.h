@@ -1,9 +1,10 @@
-// tests/window/Modal.h: the windows on the screen, and answering the next modal message box
-// from inside its own message loop.
+// tests/window/Modal.h: the windows on the screen, and answering the next modal message box or
+// open-picture dialog from inside its own message loop.
 #pragma once
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QFileDialog>
 #include <QMessageBox>
 #include <QPushButton>
 #include <QTest>
@@ -68,6 +69,25 @@ inline void AnswerNextBox(SeenBox* seen, std::function<void()> whileUp = {})
         // A box whose OK cannot be clicked would hang the test: close it the hard way.
         if (box->isVisible())
             box->done(QMessageBox::Ok);
+    });
+    poll->start();
+}
+
+// Polls for the open-picture dialog; when it is up, lets answer work on it (accept or reject).
+inline void AnswerNextFileDialog(bool* seen, std::function<void(QFileDialog*)> answer)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(5);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+        if (!dialog || !dialog->isVisible())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        *seen = true;
+        answer(dialog);
+        if (dialog->isVisible())
+            dialog->reject();   // never leave a test hanging on it
     });
     poll->start();
 }

@@ -26,6 +26,12 @@
 #include <QWindow>
 
 #include <algorithm>
+#include <filesystem>
+#include <fstream>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -53,7 +59,7 @@ public:
         if (!script.open(QIODevice::WriteOnly))
             return;
         script.write(QStringLiteral("#!/bin/sh\n"
-                                    "printf '%s\\0' \"$@\" > '%1/run.$$.part' && mv '%1/run.$$.part' '%1/run.$$'\n"
+                                    "printf '%s\\0' \"$@\" > '%1'/run.$$.part && mv '%1'/run.$$.part '%1'/run.$$\n"
                                     "exit %2\n")
                          .arg(records_.path())
                          .arg(status)
@@ -100,14 +106,48 @@ private:
 };
 
 // Runs a test part in another current directory and comes back to the one before.
+// The folder is named by its bytes, which Qt's text for a path could not always hold.
 class InFolder {
 public:
-    explicit InFolder(const QString& path) : before_(QDir::currentPath()) { QDir::setCurrent(path); }
-    ~InFolder() { QDir::setCurrent(before_); }
+    explicit InFolder(const QByteArray& path) : before_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
+    {
+        entered_ = ::chdir(path.constData()) == 0;
+    }
+    explicit InFolder(const QString& path) : InFolder(QFile::encodeName(path)) {}
+    ~InFolder()
+    {
+        if (before_ >= 0) {
+            static_cast<void>(::fchdir(before_));
+            ::close(before_);
+        }
+    }
+    bool Entered() const { return entered_; }
 
 private:
-    QString before_;
+    int before_;
+    bool entered_ = false;
 };
+
+// Removes a folder named by its bytes, with all it holds, when the test part ends: QTemporaryDir
+// cannot remove names that are not UTF-8.
+class RemovedAtEnd {
+public:
+    explicit RemovedAtEnd(const QByteArray& path) : path_(path.toStdString()) {}
+    ~RemovedAtEnd()
+    {
+        std::error_code error;
+        std::filesystem::remove_all(path_, error);
+    }
+
+private:
+    std::string path_;
+};
+
+// The current folder as the system names it.
+QByteArray CurrentFolderBytes()
+{
+    return QByteArray::fromStdString(std::filesystem::current_path().native());
+}
 
 // What a launch must leave alone: the board, the counters, the clock and the window.
 struct GameSnapshot {
@@ -141,11 +181,14 @@ private slots:
     void instructionsSettings();
     void instructionsFromTheHelpMenu();
     void instructionsText();
+    void returningToTheMainWindowRedrawsOnlyFromTheProgram();
     void instructionsFirstShowingStaysOnTheScreen_data();
     void instructionsFirstShowingStaysOnTheScreen();
     void shellLaunches_data();
     void shellLaunches();
     void shellLaunchFailuresAreSilent();
+    void launchesFromFoldersNamedInBytes_data();
+    void launchesFromFoldersNamedInBytes();
 
 private:
     void ClickWebLink();
@@ -423,6 +466,37 @@ void SecondaryWindowsTests::instructionsText()
     frmInstructions->Hide();
 }
 
+void SecondaryWindowsTests::returningToTheMainWindowRedrawsOnlyFromTheProgram()
+{
+    // Each drawing of the board gives the image control a new picture.
+    const auto redrawnSince = [](qint64 key) { return frmMain->imgGameGrid->Picture().cacheKey() != key; };
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, QPoint(CellLeft(2) + 50, CellTop(1) + 40));
+    const GameSnapshot before = GameSnapshot::Take();
+
+    // From the instructions window: a turn, which redraws the board and changes nothing else.
+    frmMain->Instructions1->Action()->trigger();
+    QVERIFY(QTest::qWaitForWindowActive(frmInstructions));
+    qint64 key = frmMain->imgGameGrid->Picture().cacheKey();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(redrawnSince(key));
+    CheckUntouched(before);
+
+    // From another program, whose window the program's widgets do not know: nothing.
+    QWindow elsewhere;
+    elsewhere.resize(60, 40);
+    elsewhere.show();
+    elsewhere.requestActivate();
+    QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+    key = frmMain->imgGameGrid->Picture().cacheKey();
+    frmMain->activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(frmMain));
+    QVERIFY(!redrawnSince(key));
+    frmInstructions->Hide();
+}
+
 void SecondaryWindowsTests::instructionsFirstShowingStaysOnTheScreen_data()
 {
     // The window's outer 332 x 356 centred over the main window's 528 x 383: 98 and 13 pixels
@@ -550,6 +624,47 @@ void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
         ClickWebLink();
         CheckUntouched(before);
     }
+}
+
+void SecondaryWindowsTests::launchesFromFoldersNamedInBytes_data()
+{
+    // Folder names are bytes, not necessarily UTF-8.
+    QTest::addColumn<QByteArray>("name");
+    QTest::newRow("blanks") << QByteArray(" a  folder with blanks ");
+    QTest::newRow("quotes") << QByteArray("it's \"quoted\"");
+    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9");
+    QTest::newRow("0xFF byte") << QByteArray("x\xFFy");
+    QTest::newRow("250 bytes") << QByteArray(249, 'n') + '\xE9';
+}
+
+void SecondaryWindowsTests::launchesFromFoldersNamedInBytes()
+{
+    QFETCH(QByteArray, name);
+    QTemporaryDir base;
+    const QByteArray folder = QFile::encodeName(QFileInfo(base.path()).canonicalFilePath()) + '/' + name;
+    QVERIFY(::mkdir(folder.constData(), 0700) == 0);
+    const RemovedAtEnd removed(folder);
+    // Each shortcut names its own folder, so the address shows which file was read.
+    const QByteArray address = "https://www.quillmoorstudios.com/" + name.toHex();
+    std::ofstream(folder.toStdString() + "/ReadMe.txt") << "Pictaria\n";
+    std::ofstream(folder.toStdString() + "/Quillmoor Studios.url") << "[InternetShortcut]\r\nURL=" << address.toStdString() << "\r\n";
+
+    FakeOpener opener;
+    const GameSnapshot before = GameSnapshot::Take();
+    {
+        InFolder inside(folder);
+        QVERIFY(inside.Entered());
+        QCOMPARE(CurrentFolderBytes(), folder);
+        frmMain->ViewReadMetxt1->Action()->trigger();
+        ClickWebLink();
+    }
+    QTRY_COMPARE_WITH_TIMEOUT(opener.Runs().size(), 2, 10000);
+    QList<QList<QByteArray>> runs = opener.Runs();
+    std::sort(runs.begin(), runs.end());
+    QList<QList<QByteArray>> expected{{folder + "/ReadMe.txt"}, {address}};
+    std::sort(expected.begin(), expected.end());
+    QCOMPARE(runs, expected);
+    CheckUntouched(before);
 }
 
 int main(int argc, char* argv[])

@@ -1,7 +1,9 @@
-// tests/window/StartUpTests.cpp: the start-up as the program runs it: the splash and its arguments, the clock, failed overlays.
+// tests/window/StartUpTests.cpp: the program as it runs: the splash and the command line, the clock, failed overlays, a session that writes nothing.
+#include "Instructions/Instructions.h"
 #include "Main/Main.h"
 #include "Splash/Splash.h"
 #include "app/Controls.h"
+#include "app/Menus.h"
 #include "app/Timer.h"
 #include "app/WinMain.h"
 #include "engine/Board.h"
@@ -10,6 +12,7 @@
 #include <QDir>
 #include <QFile>
 #include <QHash>
+#include <QLineEdit>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QScreen>
@@ -18,7 +21,10 @@
 #include <QWindow>
 
 #include <cstdio>
+#include <filesystem>
 #include <memory>
+
+#include <sys/stat.h>
 
 namespace {
 
@@ -38,14 +44,17 @@ struct Sample {
 struct ChildRun {
     int status = -1;
     QString output;
+    QString errors;
     QList<Sample> samples;
     QSize screen;
 };
 
-QProcess* StartChild(const QString& mode, const QStringList& arguments, const QString& folder = QString())
+QProcess* StartChild(const QString& mode, const QStringList& arguments, const QString& folder = QString(),
+                     const QProcessEnvironment& variables = {})
 {
     auto* child = new QProcess;
     QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+    environment.insert(variables);
     environment.insert(QString::fromLatin1(ChildVariable), mode);
     child->setProcessEnvironment(environment);
     if (!folder.isEmpty())
@@ -60,6 +69,7 @@ ChildRun FinishChild(QProcess* child)
     ChildRun run;
     const bool finished = child->waitForFinished(60000);
     run.output = QString::fromUtf8(child->readAllStandardOutput());
+    run.errors = QString::fromUtf8(child->readAllStandardError());
     if (finished && child->exitStatus() == QProcess::NormalExit)
         run.status = child->exitCode();
     for (const QString& line : run.output.split(QLatin1Char('\n'))) {
@@ -117,6 +127,31 @@ QString Describe(const ChildRun& run)
     return QStringLiteral("status %1, output:\n%2").arg(run.status).arg(run.output);
 }
 
+// Every entry under folder, the folder itself included, one line each: its path, kind, size and
+// modification time to the nanosecond. A file made and removed again still leaves its folder's
+// time changed.
+QStringList Listing(const QString& folder)
+{
+    QStringList lines;
+    const auto add = [&](const std::filesystem::path& path) {
+        struct stat status {};
+        if (::lstat(path.c_str(), &status) != 0)
+            return;
+        lines << QStringLiteral("%1 mode=%2 size=%3 mtime=%4.%5")
+                     .arg(QFile::decodeName(QByteArray::fromStdString(path.native())))
+                     .arg(status.st_mode, 0, 8)
+                     .arg(status.st_size)
+                     .arg(status.st_mtim.tv_sec)
+                     .arg(status.st_mtim.tv_nsec, 9, 10, QLatin1Char('0'));
+    };
+    const std::filesystem::path root(QFile::encodeName(folder).toStdString());
+    add(root);
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(root))
+        add(entry.path());
+    lines.sort();
+    return lines;
+}
+
 } // namespace
 
 class StartUpTests : public QObject {
@@ -129,6 +164,9 @@ private slots:
     void splashArguments();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt_data();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt();
+    void sessionWritesNothing();
+    void commandLineReachesOnlyTheProgram_data();
+    void commandLineReachesOnlyTheProgram();
 
 private:
     QHash<QString, QProcess*> watched;
@@ -273,6 +311,151 @@ void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
     expect(QStringLiteral("WinMain returned 0"));
 }
 
+void StartUpTests::sessionWritesNothing()
+{
+    // A fresh, empty home with the XDG folders in it, the game's files in the current folder,
+    // another folder to browse to, and a stand-in opener that records its runs elsewhere.
+    QTemporaryDir root;
+    const QDir base(root.path());
+    for (const char* folder : {"home", "game/Images/Numbers", "elsewhere", "bin", "records", "runtime"})
+        QVERIFY(base.mkpath(QString::fromLatin1(folder)));
+    QVERIFY(QFile::setPermissions(base.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    const QString home = base.filePath(QStringLiteral("home"));
+    const QString game = base.filePath(QStringLiteral("game"));
+    for (const QString& name : QDir(QStringLiteral("Images")).entryList(QDir::Files))
+        QVERIFY(QFile::copy(QStringLiteral("Images/") + name, game + QStringLiteral("/Images/") + name));
+    for (int digit = 1; digit <= 9; ++digit) {
+        const QString name = QStringLiteral("Images/Numbers/%1.bmp").arg(digit);
+        QVERIFY(QFile::copy(name, game + QLatin1Char('/') + name));
+    }
+    for (const char* name : {"ReadMe.txt", "Quillmoor Studios.url"})
+        QVERIFY(QFile::copy(QString::fromLatin1(name), game + QLatin1Char('/') + QString::fromLatin1(name)));
+    QImage picture(321, 240, QImage::Format_RGB32);
+    picture.fill(qRgb(30, 120, 200));
+    QVERIFY(picture.save(base.filePath(QStringLiteral("elsewhere/chosen.bmp")), "BMP"));
+    QFile opener(base.filePath(QStringLiteral("bin/xdg-open")));
+    QVERIFY(opener.open(QIODevice::WriteOnly));
+    opener.write("#!/bin/sh\nprintf '%s\\0' \"$@\" > \"$SESSION_RECORDS/run.$$\"\n");
+    opener.close();
+    QVERIFY(opener.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+
+    QProcessEnvironment variables;
+    variables.insert(QStringLiteral("HOME"), home);
+    variables.insert(QStringLiteral("XDG_CONFIG_HOME"), home + QStringLiteral("/.config"));
+    variables.insert(QStringLiteral("XDG_CACHE_HOME"), home + QStringLiteral("/.cache"));
+    variables.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
+    variables.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
+    variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
+    variables.insert(QStringLiteral("PATH"), base.filePath(QStringLiteral("bin")) + QLatin1Char(':') +
+                                                 QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
+    variables.insert(QStringLiteral("SESSION_RECORDS"), base.filePath(QStringLiteral("records")));
+    variables.insert(QStringLiteral("SESSION_ELSEWHERE"), base.filePath(QStringLiteral("elsewhere")));
+
+    const QStringList before = Listing(home) + Listing(game);
+    QTest::qWait(20);   // a change made now would show in the times
+    const ChildRun run = FinishChild(StartChild(QStringLiteral("session"), {}, game, variables));
+    QCOMPARE(run.status, 1);
+    const QStringList steps{
+        QStringLiteral("dialog opened on %1/Images, browsed and cancelled").arg(game),
+        QStringLiteral("picture chosen: %1/elsewhere/chosen.bmp").arg(base.path()),
+        QStringLiteral("new game"),
+        QStringLiteral("instructions shown and closed"),
+        QStringLiteral("launches: 2"),
+    };
+    for (const QString& step : steps)
+        QVERIFY2(run.output.contains(step + QLatin1Char('\n')), qPrintable(QStringLiteral("no \"%1\" in %2").arg(step, Describe(run))));
+
+    const QStringList after = Listing(home) + Listing(game);
+    QStringList changes;
+    for (const QString& line : after)
+        if (!before.contains(line))
+            changes << QStringLiteral("now: ") + line;
+    for (const QString& line : before)
+        if (!after.contains(line))
+            changes << QStringLiteral("was: ") + line;
+    QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('\n'))));
+}
+
+// What the child's "report" line says, field by field.
+QMap<QString, QString> ReportOf(const ChildRun& run)
+{
+    QMap<QString, QString> fields;
+    for (const QString& line : run.output.split(QLatin1Char('\n')))
+        if (line.startsWith(QLatin1String("report: ")))
+            for (const QString& field : line.mid(8).split(QLatin1Char(' ')))
+                fields.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+    return fields;
+}
+
+void StartUpTests::commandLineReachesOnlyTheProgram_data()
+{
+    // Started with these arguments and variables, the program shows what a start without
+    // either shows, but for the fields named; "STYLESHEET" stands for a style sheet's path.
+    QTest::addColumn<QStringList>("arguments");
+    QTest::addColumn<QStringList>("variables");
+    QTest::addColumn<QStringList>("changed");
+    QTest::newRow("-reverse") << QStringList{"-reverse"} << QStringList() << QStringList();
+    QTest::newRow("--reverse") << QStringList{"--reverse"} << QStringList() << QStringList();
+    QTest::newRow("-stylesheet") << QStringList{"-stylesheet", "STYLESHEET"} << QStringList() << QStringList();
+    QTest::newRow("-stylesheet=") << QStringList{"-stylesheet=STYLESHEET"} << QStringList() << QStringList();
+    QTest::newRow("-platform") << QStringList{"-platform", "minimal"} << QStringList() << QStringList();
+    QTest::newRow("-qwindowtitle") << QStringList{"-qwindowtitle", "Other"} << QStringList() << QStringList();
+    QTest::newRow("-session") << QStringList{"-session", "abc_1"} << QStringList() << QStringList();
+    QTest::newRow("-widgetcount") << QStringList{"-widgetcount"} << QStringList() << QStringList();
+    QTest::newRow("-reverse, then -splash") << QStringList{"-reverse", "-splash"} << QStringList() << QStringList();
+    QTest::newRow("-splash, then -reverse") << QStringList{"-splash", "-reverse"} << QStringList() << QStringList{"splash=1"};
+    // The desktop's settings for every program still reach the platform.
+    QTest::newRow("QT_QPA_PLATFORM") << QStringList() << QStringList{"QT_QPA_PLATFORM=minimal"}
+                                     << QStringList{"platform=minimal"};
+    QTest::newRow("QT_SCALE_FACTOR") << QStringList() << QStringList{"QT_SCALE_FACTOR=2"} << QStringList{"ratio=2"};
+}
+
+void StartUpTests::commandLineReachesOnlyTheProgram()
+{
+    QFETCH(QStringList, arguments);
+    QFETCH(QStringList, variables);
+    QFETCH(QStringList, changed);
+    QTemporaryDir folder;
+    const QString styleSheet = folder.filePath(QStringLiteral("red.qss"));
+    QFile sheet(styleSheet);
+    QVERIFY(sheet.open(QIODevice::WriteOnly));
+    sheet.write("* { background: red; color: yellow; font-size: 30px; }\n");
+    sheet.close();
+    for (QString& argument : arguments)
+        argument.replace(QStringLiteral("STYLESHEET"), styleSheet);
+    QProcessEnvironment plainEnvironment;
+    plainEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));   // for -widgetcount
+    QProcessEnvironment environment = plainEnvironment;
+    for (const QString& variable : std::as_const(variables))
+        environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
+
+    static QMap<QString, QString> plain;
+    if (plain.isEmpty()) {
+        const ChildRun run = FinishChild(StartChild(QStringLiteral("report"), {}, QString(), plainEnvironment));
+        QVERIFY2(run.status == 0, qPrintable(Describe(run)));
+        plain = ReportOf(run);
+        QCOMPARE(plain.value(QStringLiteral("platform")), QStringLiteral("offscreen"));
+        QCOMPARE(plain.value(QStringLiteral("direction")), QStringLiteral("ltr,ltr"));
+        QCOMPARE(plain.value(QStringLiteral("styleSheet")), QStringLiteral("0"));
+        QCOMPARE(plain.value(QStringLiteral("title")), QStringLiteral("Pictaria_-_Quillmoor_Studios"));
+        QCOMPARE(plain.value(QStringLiteral("session")), QStringLiteral("0"));
+        QCOMPARE(plain.value(QStringLiteral("splash")), QStringLiteral("0"));
+    }
+    const ChildRun run = FinishChild(StartChild(QStringLiteral("report"), arguments, QString(), environment));
+    QVERIFY2(run.status == 0, qPrintable(Describe(run) + run.errors));
+    QVERIFY2(!run.errors.contains(QLatin1String("Widgets left")), qPrintable(run.errors));
+    const QMap<QString, QString> report = ReportOf(run);
+    if (variables.isEmpty()) {
+        QMap<QString, QString> expected = plain;
+        for (const QString& field : std::as_const(changed))
+            expected.insert(field.section(QLatin1Char('='), 0, 0), field.section(QLatin1Char('='), 1));
+        QCOMPARE(report, expected);
+    } else {
+        for (const QString& field : std::as_const(changed))
+            QCOMPARE(report.value(field.section(QLatin1Char('='), 0, 0)), field.section(QLatin1Char('='), 1));
+    }
+}
+
 // The program's start-up in a child process, watched from inside. Outside any namespace, as the
 // start-up reaches the windows through their global pointers.
 static int RunAsProgram(const QByteArray& mode)
@@ -371,6 +554,80 @@ static int RunAsProgram(const QByteArray& mode)
                               QPoint(CellLeft(above % GridColumns) + TileWidth / 2, CellTop(above / GridColumns) + TileHeight / 2));
             std::printf("moves: %u, clock %s\n", GameState.MoveCount, frmMain->tGameTimer->Enabled() ? "on" : "off");
             frmMain->close();
+        });
+        player->start();
+    } else if (mode == "report") {
+        // Once the main window is on the screen, what the command line could have changed.
+        auto* look = new QTimer(qApp);
+        look->setInterval(10);
+        static bool splashSeen = false;
+        QObject::connect(look, &QTimer::timeout, [=] {
+            splashSeen = splashSeen || (frmSplash && frmSplash->isVisible());
+            if (!frmMain || !frmMain->windowHandle() || !frmMain->windowHandle()->isVisible())
+                return;
+            look->stop();
+            const QRect frame = frmMain->frameGeometry();
+            const auto direction = [](Qt::LayoutDirection d) { return d == Qt::RightToLeft ? "rtl" : "ltr"; };
+            std::printf("report: platform=%s ratio=%g direction=%s,%s styleSheet=%lld style=%s geometry=%d,%d,%dx%d "
+                        "title=%s session=%d splash=%d\n",
+                        qPrintable(QGuiApplication::platformName()), qApp->devicePixelRatio(),
+                        direction(QGuiApplication::layoutDirection()), direction(frmMain->layoutDirection()),
+                        qlonglong(qApp->styleSheet().size()), qApp->style()->metaObject()->className(), frame.x(),
+                        frame.y(), frame.width(), frame.height(),
+                        qPrintable(frmMain->windowHandle()->title().replace(QLatin1Char(' '), QLatin1Char('_'))),
+                        int(qApp->isSessionRestored()), int(splashSeen));
+            std::fflush(stdout);
+            frmMain->close();
+        });
+        look->start();
+    } else if (mode == "session") {
+        // A whole session, each step written out once it is done, ended by Exit.
+        auto* player = new QTimer(qApp);
+        player->setInterval(20);
+        QObject::connect(player, &QTimer::timeout, [=] {
+            if (!frmMain || !frmMain->isActiveWindow())
+                return;
+            player->stop();
+            const QString elsewhere = qEnvironmentVariable("SESSION_ELSEWHERE");
+            bool seen = false;
+            QString openedOn;
+            AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+                openedOn = dialog->directory().absolutePath();
+                for (const QString& folder : {elsewhere, QDir::homePath(), QDir::rootPath()}) {
+                    dialog->setDirectory(folder);
+                    QTest::qWait(200);   // the folder is read and shown
+                }
+                dialog->reject();
+            });
+            frmMain->LoadPicture1->Action()->trigger();
+            if (seen)
+                std::printf("dialog opened on %s, browsed and cancelled\n", qPrintable(openedOn));
+
+            seen = false;
+            AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+                dialog->setDirectory(elsewhere);
+                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                    name->setText(QStringLiteral("chosen.bmp"));   // as a player types it
+                static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+            });
+            frmMain->LoadPicture1->Action()->trigger();
+            std::printf("picture chosen: %s\n", GameState.CurrentPicturePath.c_str());
+
+            frmMain->NewGame2->Action()->trigger();
+            std::printf("new game\n");
+            frmMain->Instructions1->Action()->trigger();
+            if (QTest::qWaitForWindowExposed(frmInstructions)) {
+                QTest::mouseClick(frmInstructions->btnClose, Qt::LeftButton);
+                if (frmInstructions->isHidden())
+                    std::printf("instructions shown and closed\n");
+            }
+            frmMain->ViewReadMetxt1->Action()->trigger();
+            QTest::mouseClick(frmMain->lblQuillmoorURL, Qt::LeftButton, {}, QPoint(20, 6));
+            const QDir records(qEnvironmentVariable("SESSION_RECORDS"));
+            static_cast<void>(QTest::qWaitFor([&] { return records.entryList(QDir::Files).size() >= 2; }, 10000));
+            std::printf("launches: %lld\n", qlonglong(records.entryList(QDir::Files).size()));
+            std::fflush(stdout);
+            frmMain->Exit1->Action()->trigger();
         });
         player->start();
     }

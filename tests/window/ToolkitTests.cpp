@@ -103,6 +103,7 @@ private slots:
     void timerTicksThroughTheLoopWhileOn();
     void checkBoxRaisesClickFromCodeAndUser();
     void formEventsComeInOrder();
+    void activationComesFromTheProgramsOwnWindows();
     void formThatFailsToBuildIsNotKept();
     void formIsCentredAtFirstShowing();
     void disabledFormTakesNoInputButItsBoxDoes();
@@ -309,6 +310,72 @@ void ToolkitTests::formThatFailsToBuildIsNotKept()
     QVERIFY_THROWS_EXCEPTION(std::runtime_error, Application->CreateForm(form));
     QCOMPARE(form, nullptr);
     QCOMPARE(Application->MainForm(), mainForm);
+}
+
+void ToolkitTests::activationComesFromTheProgramsOwnWindows()
+{
+    EventForm* form = nullptr;
+    Application->CreateForm(form);
+    const std::unique_ptr<EventForm> owned(form);
+    const auto activations = [&] { return form->events.count(QStringLiteral("activate")); };
+    const auto activate = [](QWidget* window) {
+        window->activateWindow();
+        return QTest::qWaitForWindowActive(window);
+    };
+    // Another program takes the focus: to Qt, a window the program's widgets do not know, so the
+    // program has no active window left. A bare QWindow stands for it.
+    QWindow elsewhere;
+    elsewhere.resize(60, 40);
+    const auto leaveForAnotherProgram = [&] {
+        elsewhere.show();
+        elsewhere.requestActivate();
+        return QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; });
+    };
+
+    // The first showing, even when the focus comes from another program.
+    QVERIFY(leaveForAnotherProgram());
+    form->show();
+    QVERIFY(QTest::qWaitForWindowActive(form));
+    QCOMPARE(activations(), 1);
+
+    // Back from another program: no activation event.
+    QVERIFY(leaveForAnotherProgram());
+    QVERIFY(activate(form));
+    QCOMPARE(activations(), 1);
+
+    // From another window of the program: one.
+    QWidget other;
+    other.resize(80, 60);
+    other.show();
+    QVERIFY(activate(&other));
+    QVERIFY(activate(form));
+    QCOMPARE(activations(), 2);
+
+    // From another window of the program that was closed while it had the focus, also when the
+    // focus went nowhere until the form was clicked: one.
+    QVERIFY(activate(&other));
+    other.hide();
+    QVERIFY(QTest::qWaitFor([] { return QApplication::activeWindow() == nullptr; }));
+    QVERIFY(activate(form));
+    QCOMPARE(activations(), 3);
+
+    // From a message box of the program: one.
+    SeenBox seen;
+    AnswerNextBox(&seen);
+    QMessageBox::information(form, QStringLiteral("Title"), QStringLiteral("Text"));
+    QVERIFY(seen.seen);
+    QVERIFY(activate(form));
+    QCOMPARE(activations(), 4);
+
+    // The player went from another window of the program to another program, and that window
+    // was closed meanwhile: coming back to the form is still coming back from another program.
+    other.show();
+    QVERIFY(activate(&other));
+    QVERIFY(leaveForAnotherProgram());
+    other.hide();
+    QVERIFY(activate(form));
+    QCOMPARE(activations(), 4);
+    QCOMPARE(form->events.count(QStringLiteral("show")), 1);
 }
 
 void ToolkitTests::formIsCentredAtFirstShowing()
