@@ -35,16 +35,27 @@ class PictureTests : public QObject {
         return whole;
     }
 
-    // The source pixel each board pixel must show: floor(x * width / 321), floor(y * height / 240).
-    static Bitmap SampledByHand(const Bitmap& source)
+    // The source pixel each board pixel must show: floor(x * width / 321), floor(y * height / 240);
+    // the same rule at another target size.
+    static Bitmap SampledByHand(const Bitmap& source, int width = BoardWidth, int height = BoardHeight)
     {
         Bitmap out;
-        out.SetSize(BoardWidth, BoardHeight);
-        for (int y = 0; y < BoardHeight; ++y)
-            for (int x = 0; x < BoardWidth; ++x)
-                out.Row(y)[x] = source.Pixel(int(std::int64_t(x) * source.Width / BoardWidth),
-                                             int(std::int64_t(y) * source.Height / BoardHeight));
+        out.SetSize(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                out.Row(y)[x] = source.Pixel(int(std::int64_t(x) * source.Width / width),
+                                             int(std::int64_t(y) * source.Height / height));
         return out;
+    }
+
+    // The JPEG readers this build has: the row reader always, the sampled one where the
+    // installed libjpeg-turbo passed its check at configure time.
+    static std::vector<std::pair<const char*, JpegReader>> JpegReaders()
+    {
+        std::vector<std::pair<const char*, JpegReader>> readers{{"row reader", JpegReader::Rows}};
+        if (SampledJpegReaderBuilt())
+            readers.emplace_back("sampled reader", JpegReader::Sampled);
+        return readers;
     }
 
     static void ComparePictures(const Bitmap& actual, const Bitmap& expected)
@@ -185,10 +196,19 @@ private slots:
         QFETCH(int, height);
         const std::string bytes = EncodeJpeg(BusyPicture(width, height), options);
         WriteFile(Path("p.jpg"), bytes);
+        const Bitmap whole = DecodeWholeJpeg(bytes);
         LoadPuzzlePicture(Path("p.jpg"));
-        ComparePictures(TilesTogether(), SampledByHand(DecodeWholeJpeg(bytes)));
-        // Full size through the same reader: every row, nothing skipped.
-        ComparePictures(LoadJpegFile(Path("p.jpg"), 0, 0), DecodeWholeJpeg(bytes));
+        ComparePictures(TilesTogether(), SampledByHand(whole));
+        // Each reader called by itself: at the board's size, at twice it (the board at a
+        // display scale of 2), and at full size, where every row is read and nothing skipped.
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}, std::pair{0, 0}}) {
+                ComparePictures(LoadJpegFile(Path("p.jpg"), w, h, reader), w == 0 ? whole : SampledByHand(whole, w, h));
+                if (QTest::currentTestFailed()) {
+                    qInfo("by the %s at %d x %d", name, w, h);
+                    return;
+                }
+            }
     }
 
     void unusableFilesChangeNothing_data()
@@ -253,7 +273,15 @@ private slots:
         WriteFile(Path("half.jpg"), cut);
         LoadPuzzlePicture(Path("half.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, Path("half.jpg"));
-        ComparePictures(TilesTogether(), SampledByHand(DecodeWholeJpeg(cut)));
+        const Bitmap whole = DecodeWholeJpeg(cut);
+        ComparePictures(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders()) {
+            ComparePictures(LoadJpegFile(Path("half.jpg"), 0, 0, reader), whole);
+            if (QTest::currentTestFailed()) {
+                qInfo("by the %s", name);
+                return;
+            }
+        }
     }
 
     // A header that reads, with data that cannot be decoded: a progressive scan whose spectral
