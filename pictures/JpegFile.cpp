@@ -33,7 +33,6 @@ void ErrorExit(j_common_ptr cinfo)
 void Quiet(j_common_ptr, int) {}   // warnings: recoverable damage is decoded as it comes
 void Silent(j_common_ptr) {}
 
-
 class Decoder {
 public:
     Decoder()
