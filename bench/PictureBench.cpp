@@ -618,7 +618,7 @@ int main(int argc, char** argv)
         const std::vector<Input> inputs = MakeInputs(folder);
         std::vector<Result> results;
         for (const Input& input : inputs) {
-            std::fprintf(stderr, "measuring %s...\n", input.name.c_str());
+            std::fprintf(stderr, "measuring %s at %d x %d...\n", input.name.c_str(), input.targetWidth, input.targetHeight);
             results.push_back(Measure(input, runs));
         }
         PrintTable(inputs, results, runs);
