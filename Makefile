@@ -12,9 +12,11 @@ configure: setup
 	  -DPICTARIA_SANITIZER_DIR=$(CURDIR)/$(BUILD)/asan >/dev/null
 
 # Everything again with AddressSanitizer and UndefinedBehaviorSanitizer; its tests run as one
-# test of the main suite, so `make check` ends with a single summary.
+# test of the main suite, so `make check` ends with a single summary. It builds only the JPEG
+# row reader, so the suite checks both readers' pixels.
 asan: setup
-	@cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARIA_SANITIZE=ON >/dev/null
+	@cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARIA_SANITIZE=ON \
+	  -DPICTARIA_PUBLIC_JPEG_READER=ON >/dev/null
 	@cmake --build $(BUILD)/asan
 
 # The picture readers' fuzz targets, built by clang with libFuzzer and the sanitizers.

@@ -1,9 +1,10 @@
 // bench/PictureBench.cpp: how fast, and in how much memory, the game turns camera-sized
-// pictures into its nine tiles, beside what libjpeg itself must spend on the same files.
+// pictures into its nine tiles, beside what libjpeg itself must spend on the same files; and
+// what each of the two JPEG readers costs on its own.
 //
 // PictureBench [runs]: writes its pictures into a fresh temporary folder, times each one
 // (median of `runs` runs, 11 by default, after a warm-up), measures peak memory in a forked
-// child per file, prints a Markdown table and removes the folder again.
+// child per file and reader, prints a Markdown table and removes the folder again.
 
 #include "engine/Board.h"
 #include "pictures/BitmapFile.h"
@@ -179,6 +180,11 @@ struct Input {
     std::int32_t width, height;
     std::string path;
     std::uint64_t bytes = 0;
+    // The size it is sampled to: the board's, or twice it, as the board is drawn at a display
+    // scale of 2, where the game's load is the chosen reader's at that size.
+    std::int32_t targetWidth = BoardWidth, targetHeight = BoardHeight;
+
+    bool AtBoardSize() const { return targetWidth == BoardWidth && targetHeight == BoardHeight; }
 };
 
 void Write(Input& input, const std::string& bytes)
@@ -219,6 +225,10 @@ std::vector<Input> MakeInputs(const ScratchFolder& folder)
     }
     for (std::size_t i : {0u, 2u, 5u})
         Write(inputs[i], EncodeJpeg(PhotoLike(inputs[i].width, inputs[i].height), {}));
+    Input ratio2 = inputs[1];
+    ratio2.targetWidth = 2 * BoardWidth;
+    ratio2.targetHeight = 2 * BoardHeight;
+    inputs.insert(inputs.begin() + 2, ratio2);
     return inputs;
 }
 
@@ -306,29 +316,31 @@ private:
     JpegErrors errors_{};
 };
 
-// Point-samples a whole decoded picture to the board's size, as the game's rule says, and
-// cuts it into nine tiles the way the game does.
+// Point-samples a whole decoded picture to the input's target size, as the game's rule says,
+// and at the board's size cuts it into nine tiles the way the game does.
 template <class PixelAt>
-void SampleAndCut(std::int32_t width, std::int32_t height, PixelAt pixelAt, Tiles& tiles)
+void SampleAndCut(const Input& input, std::int32_t width, std::int32_t height, PixelAt pixelAt, Bitmap& sampled, Tiles& tiles)
 {
-    const std::vector<std::int32_t> columns = SourceIndices(width, BoardWidth);
-    const std::vector<std::int32_t> rows = SourceIndices(height, BoardHeight);
-    Bitmap work;
-    work.SetSize(BoardWidth, BoardHeight);
-    for (std::int32_t y = 0; y < BoardHeight; ++y)
-        for (std::int32_t x = 0; x < BoardWidth; ++x)
-            work.Row(y)[x] = pixelAt(columns[std::size_t(x)], rows[std::size_t(y)]);
+    const std::vector<std::int32_t> columns = SourceIndices(width, input.targetWidth);
+    const std::vector<std::int32_t> rows = SourceIndices(height, input.targetHeight);
+    sampled.SetSize(input.targetWidth, input.targetHeight);
+    for (std::int32_t y = 0; y < input.targetHeight; ++y)
+        for (std::int32_t x = 0; x < input.targetWidth; ++x)
+            sampled.Row(y)[x] = pixelAt(columns[std::size_t(x)], rows[std::size_t(y)]);
+    if (!input.AtBoardSize())
+        return;
     for (std::int32_t r = 0; r < GridRows; ++r)
         for (std::int32_t c = 0; c < GridColumns; ++c)
-            CopyRect(tiles[std::size_t(CellIndex(c, r))], 0, 0, work, CellLeft(c), CellTop(r), TileWidth, TileHeight);
+            CopyRect(tiles[std::size_t(CellIndex(c, r))], 0, 0, sampled, CellLeft(c), CellTop(r), TileWidth, TileHeight);
 }
 
 // The plain way, for scale: the whole picture decoded at full size, then sampled.
-void FullDecode(const Input& input, Tiles& tiles)
+void FullDecode(const Input& input, Bitmap& sampled, Tiles& tiles)
 {
     if (input.kind == Kind::Bitmap) {
         const Bitmap whole = LoadBitmapFile(input.path);
-        SampleAndCut(whole.Width, whole.Height, [&](std::int32_t x, std::int32_t y) { return whole.Pixel(x, y); }, tiles);
+        SampleAndCut(input, whole.Width, whole.Height, [&](std::int32_t x, std::int32_t y) { return whole.Pixel(x, y); },
+                     sampled, tiles);
         return;
     }
     Decompressor jpeg(input.path);
@@ -336,10 +348,10 @@ void FullDecode(const Input& input, Tiles& tiles)
     // Left uninitialised: the decode writes every byte, and clearing it first would add a pass.
     const std::unique_ptr<JSAMPLE[]> whole(new JSAMPLE[stride * std::size_t(jpeg.Height())]);
     jpeg.ReadRows(whole.get());
-    SampleAndCut(jpeg.Width(), jpeg.Height(), [&](std::int32_t x, std::int32_t y) {
+    SampleAndCut(input, jpeg.Width(), jpeg.Height(), [&](std::int32_t x, std::int32_t y) {
         const JSAMPLE* p = whole.get() + std::size_t(y) * stride + std::size_t(x) * 3;
         return RGB(p[0], p[1], p[2]);
-    }, tiles);
+    }, sampled, tiles);
 }
 
 void Floor(const Input& input)
@@ -348,13 +360,24 @@ void Floor(const Input& input)
     jpeg.SkipRows();
 }
 
-// The game's own load; a file it passes over would time nothing, so that is an error.
+// The game's own load; a file it passes over would time nothing, so that is an error. At
+// twice the board's size, the reader the game chooses, at that size.
 void GameLoad(const Input& input)
 {
+    if (!input.AtBoardSize()) {
+        (void)LoadJpegFile(input.path, input.targetWidth, input.targetHeight);
+        return;
+    }
     GameState.CurrentPicturePath.clear();
     LoadPuzzlePicture(input.path);
     if (GameState.CurrentPicturePath != input.path)
         Fail("the game did not load " + input.path);
+}
+
+// One JPEG reader by itself, sampling to the target size.
+Bitmap ReaderLoad(const Input& input, JpegReader reader)
+{
+    return LoadJpegFile(input.path, input.targetWidth, input.targetHeight, reader);
 }
 
 // ---------------------------------------------------------------------------------------
@@ -433,41 +456,68 @@ double PeakExtraMB(const std::function<void()>& work)
 }
 
 struct Result {
-    double loadMs = 0, floorMs = 0, fullMs = 0;
-    double loadMB = 0, fullMB = 0;
+    double loadMs = 0, rowsMs = 0, sampledMs = 0, floorMs = 0, fullMs = 0;
+    double loadMB = 0, rowsMB = 0, sampledMB = 0, fullMB = 0;
 };
+
+// Whether the sampled reader is built and handles the input (a progressive file it does not).
+bool Sampled(const Input& input)
+{
+    return SampledJpegReaderBuilt() && (input.kind == Kind::Baseline || input.kind == Kind::Small);
+}
 
 Result Measure(const Input& input, int runs)
 {
     const bool jpeg = input.kind != Kind::Bitmap;
-    // Warm-up, which also proves that the game's tiles are the full decode's, so that the
-    // times below are of the same result.
+    const bool sampled = Sampled(input);
+    // Warm-up, which also proves that the game's tiles and each reader's picture are the full
+    // decode's, so that the times below are of the same result.
     Tiles full;
     for (Bitmap& tile : full)
         tile.SetSize(TileWidth, TileHeight);
+    Bitmap fullSampled;
     GameLoad(input);
-    FullDecode(input, full);
+    FullDecode(input, fullSampled, full);
     if (jpeg)
         Floor(input);
-    for (std::size_t i = 0; i < full.size(); ++i)
-        if (GameState.TileBitmaps[i].Pixels != full[i].Pixels)
-            Fail("the game's tiles differ from the full decode's for " + input.name);
+    if (input.AtBoardSize())
+        for (std::size_t i = 0; i < full.size(); ++i)
+            if (GameState.TileBitmaps[i].Pixels != full[i].Pixels)
+                Fail("the game's tiles differ from the full decode's for " + input.name);
+    if (jpeg) {
+        if (LoadJpegFile(input.path, input.targetWidth, input.targetHeight).Pixels != fullSampled.Pixels)
+            Fail("the chosen reader differs from the full decode for " + input.name);
+        if (ReaderLoad(input, JpegReader::Rows).Pixels != fullSampled.Pixels)
+            Fail("the row reader differs from the full decode for " + input.name);
+        if (sampled && ReaderLoad(input, JpegReader::Sampled).Pixels != fullSampled.Pixels)
+            Fail("the sampled reader differs from the full decode for " + input.name);
+    }
 
-    // The three are interleaved run by run, so that a busy moment of the machine weighs on
-    // all of them alike.
-    std::vector<double> load, floor, whole;
+    // All are interleaved run by run, so that a busy moment of the machine weighs on all of
+    // them alike.
+    std::vector<double> load, rows, sampledRuns, floor, whole;
     for (int run = 0; run < runs; ++run) {
         load.push_back(Milliseconds([&] { GameLoad(input); }));
-        if (jpeg)
+        if (jpeg) {
+            rows.push_back(Milliseconds([&] { ReaderLoad(input, JpegReader::Rows); }));
+            if (sampled)
+                sampledRuns.push_back(Milliseconds([&] { ReaderLoad(input, JpegReader::Sampled); }));
             floor.push_back(Milliseconds([&] { Floor(input); }));
-        whole.push_back(Milliseconds([&] { FullDecode(input, full); }));
+        }
+        whole.push_back(Milliseconds([&] { FullDecode(input, fullSampled, full); }));
     }
     Result result;
     result.loadMs = Median(load);
+    result.rowsMs = jpeg ? Median(rows) : 0;
+    result.sampledMs = sampled ? Median(sampledRuns) : 0;
     result.floorMs = jpeg ? Median(floor) : 0;
     result.fullMs = Median(whole);
     result.loadMB = PeakExtraMB([&] { GameLoad(input); });
-    result.fullMB = PeakExtraMB([&] { FullDecode(input, full); });
+    if (jpeg)
+        result.rowsMB = PeakExtraMB([&] { ReaderLoad(input, JpegReader::Rows); });
+    if (sampled)
+        result.sampledMB = PeakExtraMB([&] { ReaderLoad(input, JpegReader::Sampled); });
+    result.fullMB = PeakExtraMB([&] { FullDecode(input, fullSampled, full); });
     return result;
 }
 
@@ -494,6 +544,12 @@ Verdict Judge(const Input& input, const Result& r)
             v.failures += (v.failures.empty() ? "" : "; ") + what;
     };
     const double ratio = r.loadMs / r.floorMs;
+    if (!input.AtBoardSize()) {
+        // The board at a display scale of 2: memory must stay as flat as at the board's size.
+        v.target = "≤ 5 MB";
+        require(r.loadMB <= 5, Format("%.1f MB", r.loadMB) + " > 5 MB");
+        return v;
+    }
     switch (input.kind) {
     case Kind::Baseline:
         v.target = "≤ 1.4 × floor, ≤ 5 MB";
@@ -519,19 +575,27 @@ Verdict Judge(const Input& input, const Result& r)
 
 void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& results, int runs)
 {
-    std::printf("Median of %d runs after a warm-up; MB = 10^6 bytes; floor = libjpeg skipping every row.\n\n", runs);
-    std::printf("| File | Picture | File size | Game load ms | Floor ms | Load / floor | Full decode ms "
-                "| Peak extra MB, load | Peak extra MB, full decode | Target | Result |\n");
-    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
+    std::printf("Median of %d runs after a warm-up; MB = 10^6 bytes; floor = libjpeg skipping every row; "
+                "load = the game's (the chosen reader, and the tiles); row reader and sampled reader = each by itself.\n\n",
+                runs);
+    std::printf("| File | Picture | Sampled to | File size | Load ms | Row reader ms | Sampled reader ms | Floor ms "
+                "| Load / floor | Full decode ms | Peak extra MB: load | row reader | sampled reader | full decode "
+                "| Target | Result |\n");
+    std::printf("|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
+    const auto figure = [](bool shown, const char* pattern, double value) { return shown ? Format(pattern, value) : "—"; };
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& in = inputs[i];
         const Result& r = results[i];
-        const bool jpeg = in.kind != Kind::Bitmap;
+        const bool jpeg = in.kind != Kind::Bitmap, sampled = Sampled(in);
         const Verdict v = Judge(in, r);
-        std::printf("| %s | %d x %d (%.1f MP) | %.1f MB | %.1f | %s | %s | %.1f | %.1f | %.1f | %s | %s |\n",
-                    in.name.c_str(), in.width, in.height, double(in.width) * in.height / 1e6, double(in.bytes) / 1e6,
-                    r.loadMs, jpeg ? Format("%.1f", r.floorMs).c_str() : "—",
-                    jpeg ? Format("%.2f", r.loadMs / r.floorMs).c_str() : "—", r.fullMs, r.loadMB, r.fullMB,
+        const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight)
+            + (in.AtBoardSize() ? "" : " (ratio 2)");
+        std::printf("| %s | %d x %d (%.1f MP) | %s | %.1f MB | %.1f | %s | %s | %s | %s | %.1f | %.1f | %s | %s | %.1f | %s | %s |\n",
+                    in.name.c_str(), in.width, in.height, double(in.width) * in.height / 1e6, size.c_str(),
+                    double(in.bytes) / 1e6, r.loadMs, figure(jpeg, "%.1f", r.rowsMs).c_str(),
+                    figure(sampled, "%.1f", r.sampledMs).c_str(), figure(jpeg, "%.1f", r.floorMs).c_str(),
+                    figure(jpeg, "%.2f", r.loadMs / r.floorMs).c_str(), r.fullMs, r.loadMB,
+                    figure(jpeg, "%.1f", r.rowsMB).c_str(), figure(sampled, "%.1f", r.sampledMB).c_str(), r.fullMB,
                     v.target.c_str(), v.failures.empty() ? "met" : ("**not met**: " + v.failures).c_str());
     }
 }
@@ -554,7 +618,7 @@ int main(int argc, char** argv)
         const std::vector<Input> inputs = MakeInputs(folder);
         std::vector<Result> results;
         for (const Input& input : inputs) {
-            std::fprintf(stderr, "measuring %s...\n", input.name.c_str());
+            std::fprintf(stderr, "measuring %s at %d x %d...\n", input.name.c_str(), input.targetWidth, input.targetHeight);
             results.push_back(Measure(input, runs));
         }
         PrintTable(inputs, results, runs);

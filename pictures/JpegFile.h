@@ -12,14 +12,25 @@
 // coefficients need more is refused as soon as decoding starts.
 inline constexpr long MaxJpegMemory = 256L * 1024 * 1024;
 
+// Two readers give the same pixels. The row reader uses libjpeg's public interface only
+// (jpeg_skip_scanlines, jpeg_read_scanlines): it decodes each sampled row whole and skips the
+// others. The sampled reader decodes baseline YCbCr and greyscale pictures one iMCU row
+// (8 or 16 rows) at a time, storing and transforming only the blocks that sampled pixels need;
+// it relies on libjpeg-turbo's private structures, so it is built only where a check at
+// configure time passes against the installed library. `Chosen` is the game's choice: the
+// sampled reader where it is built, handles the picture and is the faster; `Sampled` takes it
+// wherever it is built and handles the picture; `Rows` never.
+enum class JpegReader { Chosen, Rows, Sampled };
+bool SampledJpegReaderBuilt();
+
 // Decodes at full size with the accurate integer inverse DCT and default upsampling, then
 // point-samples to width x height (0 x 0 for the stored size), exactly as decoding the
-// whole picture first would. Rows that no target row samples are skipped, and a baseline
-// picture is decoded one iMCU row (8 or 16 rows) at a time, so memory does not grow with
-// its height. Throws PictureError when the file cannot be opened,
-// its header cannot be read, it is too large, or its data cannot be decoded. Data that
-// libjpeg recovers from with a warning is decoded as it comes.
-Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height);
+// whole picture first would. Rows that no target row samples are skipped, so memory does
+// not grow with the picture's height. Throws PictureError when the file cannot
+// be opened, its header cannot be read, it is too large, or its data cannot be decoded. Data
+// that libjpeg recovers from with a warning is decoded as it comes.
+Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height,
+                    JpegReader reader = JpegReader::Chosen);
 
 // The same for a JPEG held in memory (a picture stored in the program), and the size its
 // header declares, read without decoding anything else. Both throw PictureError as above.

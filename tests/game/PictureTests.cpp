@@ -40,10 +40,9 @@ class PictureTests : public QObject {
     }
 
     // The source pixel each board pixel must show: floor(x * width / 321), floor(y * height / 240);
-    // at scale s each device pixel by the same rule with 321s and 240s.
-    static Bitmap SampledByHand(const Bitmap& source, int scale = 1)
+    // the same rule at another target size.
+    static Bitmap SampledTo(const Bitmap& source, int width, int height)
     {
-        const int width = BoardWidth * scale, height = BoardHeight * scale;
         Bitmap out;
         out.SetSize(width, height);
         for (int y = 0; y < height; ++y)
@@ -51,6 +50,22 @@ class PictureTests : public QObject {
                 out.Row(y)[x] = source.Pixel(int(std::int64_t(x) * source.Width / width),
                                              int(std::int64_t(y) * source.Height / height));
         return out;
+    }
+
+    // At scale s each device pixel by the same rule with 321s and 240s.
+    static Bitmap SampledByHand(const Bitmap& source, int scale = 1)
+    {
+        return SampledTo(source, BoardWidth * scale, BoardHeight * scale);
+    }
+
+    // The JPEG readers this build has: the row reader always, the sampled one where the
+    // installed libjpeg-turbo passed its check at configure time.
+    static std::vector<std::pair<const char*, JpegReader>> JpegReaders()
+    {
+        std::vector<std::pair<const char*, JpegReader>> readers{{"row reader", JpegReader::Rows}};
+        if (SampledJpegReaderBuilt())
+            readers.emplace_back("sampled reader", JpegReader::Sampled);
+        return readers;
     }
 
     static void WhiteTiles()
@@ -239,10 +254,18 @@ private slots:
         QFETCH(int, height);
         const std::string bytes = EncodeJpeg(BusyPicture(width, height), options);
         WriteFile(Path("p.jpg"), bytes);
+        const Bitmap whole = DecodeWholeJpeg(bytes);
         LoadPuzzlePicture(Path("p.jpg"));
-        COMPARE_PICTURES(TilesTogether(), SampledByHand(DecodeWholeJpeg(bytes)));
-        // Full size through the same reader: every row, nothing skipped.
-        COMPARE_PICTURES(LoadJpegFile(Path("p.jpg"), 0, 0), DecodeWholeJpeg(bytes));
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        // Each reader called by itself: at the board's size, at twice it (the board at a
+        // display scale of 2), and at full size, where every row is read and nothing skipped.
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}, std::pair{0, 0}}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(Path("p.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                              std::to_string(h) + ")").c_str());
+            }
     }
 
     void unusableFilesChangeNothing_data()
@@ -318,7 +341,12 @@ private slots:
         WriteFile(Path("half.jpg"), cut);
         LoadPuzzlePicture(Path("half.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, Path("half.jpg"));
-        COMPARE_PICTURES(TilesTogether(), SampledByHand(DecodeWholeJpeg(cut)));
+        const Bitmap whole = DecodeWholeJpeg(cut);
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders()) {
+            const std::string difference = PictureDifference(LoadJpegFile(Path("half.jpg"), 0, 0, reader), whole);
+            QVERIFY2(difference.empty(), (difference + " (by the " + name + ")").c_str());
+        }
     }
 
     // Headers that claim enormous sizes are refused before any picture memory is taken.

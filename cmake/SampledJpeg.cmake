@@ -1,0 +1,64 @@
+# cmake/SampledJpeg.cmake: whether the sampled JPEG reader is built against the installed libjpeg-turbo.
+#
+# The sampled reader (pictures/JpegSampled.cpp) steers libjpeg-turbo's private decoder modules
+# (jpegint.h), which are not part of the library's interface and change between releases. So
+# it is built only when cmake/SampledJpegCheck.cpp, compiled with the reader's own source and
+# run here, finds its pixels equal to a full decode; otherwise the row reader on the public
+# interface is the only one. The check runs again whenever the library, its private header or
+# the reader changes.
+
+option(PICTARIA_PUBLIC_JPEG_READER "Build only the JPEG reader on libjpeg's public interface" OFF)
+
+set(_SAMPLED_JPEG_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+
+# Adds the sampled reader to `target` (which compiles pictures/JpegFile.cpp) when it may be built.
+function(pictaria_sampled_jpeg target)
+  if(PICTARIA_PUBLIC_JPEG_READER)
+    message(STATUS "JPEG: only the public row reader (PICTARIA_PUBLIC_JPEG_READER is on)")
+    return()
+  endif()
+
+  set(sources ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp
+              ${_SAMPLED_JPEG_ROOT}/engine/Bitmap.cpp)
+  find_file(PICTARIA_JPEGINT_H jpegint.h HINTS ${JPEG_INCLUDE_DIRS})
+  set(inputs ${sources} ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.h ${_SAMPLED_JPEG_ROOT}/engine/Bitmap.h)
+  foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JPEGINT_H})
+    if(EXISTS "${file}")
+      get_filename_component(real "${file}" REALPATH)
+      list(APPEND inputs ${real})
+    endif()
+  endforeach()
+  set_property(DIRECTORY ${CMAKE_SOURCE_DIR} APPEND PROPERTY CMAKE_CONFIGURE_DEPENDS ${inputs})
+  set(stamp "${CMAKE_CXX_COMPILER};${CMAKE_CXX_FLAGS}")
+  foreach(file ${inputs})
+    file(SHA256 ${file} hash)
+    string(APPEND stamp ";${file}=${hash}")
+  endforeach()
+  string(SHA256 stamp "${stamp}")
+
+  if(NOT stamp STREQUAL "${_PICTARIA_SAMPLED_JPEG_STAMP}")
+    try_run(run_result compile_result
+      SOURCES ${sources}
+      CMAKE_FLAGS "-DINCLUDE_DIRECTORIES=${_SAMPLED_JPEG_ROOT}"
+      LINK_LIBRARIES JPEG::JPEG
+      CXX_STANDARD 20
+      COMPILE_OUTPUT_VARIABLE compile_output
+      RUN_OUTPUT_VARIABLE run_output)
+    if(compile_result AND run_result EQUAL 0)
+      set(passed ON)
+    else()
+      set(passed OFF)
+    endif()
+    file(WRITE ${CMAKE_BINARY_DIR}/SampledJpegCheck.log "${compile_output}\n${run_output}\n")
+    set(_PICTARIA_SAMPLED_JPEG_PASSED ${passed} CACHE INTERNAL "The sampled JPEG reader's check passed")
+    set(_PICTARIA_SAMPLED_JPEG_STAMP ${stamp} CACHE INTERNAL "What the sampled JPEG reader's check ran on")
+  endif()
+
+  if(_PICTARIA_SAMPLED_JPEG_PASSED)
+    message(STATUS "JPEG: the sampled reader passes its check against the installed libjpeg-turbo")
+    target_sources(${target} PRIVATE ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp)
+    target_compile_definitions(${target} PRIVATE PICTARIA_SAMPLED_JPEG)
+  else()
+    message(STATUS "JPEG: the sampled reader fails its check against the installed libjpeg-turbo; only the public row reader is built (see SampledJpegCheck.log)")
+  endif()
+endfunction()

@@ -1,0 +1,409 @@
+// pictures/JpegSampled.cpp: the sampled JPEG reader, which decodes only the blocks that sampled pixels need.
+#include "pictures/JpegSampled.h"
+
+#include <algorithm>
+#include <array>
+#include <utility>
+
+// The decoder's module interfaces, to steer which blocks the sampled decode stores and
+// transforms. Debian's libjpeg-turbo installs this header with the library's.
+#include <jpegint.h>
+
+namespace {
+
+// libjpeg's YCbCr to RGB conversion, as its tables hold it: 16-bit fixed point, each product
+// rounded as libjpeg rounds it, and a table that clamps to 0..255 (luma plus any chroma term
+// lies within -256..511).
+struct YccTables {
+    std::array<int, 256> crRed{}, cbBlue{}, cbGreen{}, crGreen{};
+    std::array<std::uint8_t, 768> clamp{};
+};
+
+constexpr YccTables MakeYccTables()
+{
+    constexpr int Half = 1 << 15;
+    YccTables t;
+    for (int i = 0; i < 256; ++i) {
+        const int c = i - 128;
+        t.crRed[std::size_t(i)] = (91881 * c + Half) >> 16;    // 1.40200
+        t.cbBlue[std::size_t(i)] = (116130 * c + Half) >> 16;  // 1.77200
+        t.cbGreen[std::size_t(i)] = -22554 * c + Half;         // 0.34414
+        t.crGreen[std::size_t(i)] = -46802 * c;                // 0.71414
+    }
+    for (int i = 0; i < 768; ++i)
+        t.clamp[std::size_t(i)] = std::uint8_t(std::clamp(i - 256, 0, 255));
+    return t;
+}
+
+constexpr YccTables Ycc = MakeYccTables();
+
+// The sampled decode of a baseline YCbCr or greyscale picture. libjpeg hands over each iMCU
+// row (8 or 16 picture rows) as component samples, before upsampling and colour conversion
+// ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed,
+// and only the sampled pixels are upsampled and converted, here, with libjpeg's own integer
+// arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to RGB tables. The
+// result is byte for byte what decoding every row would give.
+class RawPlan {
+public:
+    static constexpr int Slots = 3;   // iMCU rows kept: a row's chroma may come from either neighbour
+
+    // Called after jpeg_start_decompress has sized the components.
+    RawPlan(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& columns,
+            const std::vector<std::int32_t>& rows)
+        : components_(c.num_components), h_(c.max_h_samp_factor), v_(c.max_v_samp_factor),
+          imcuRows_(8 * c.max_v_samp_factor), rows_(rows)
+    {
+        for (int ci = 0; ci < components_; ++ci) {
+            const jpeg_component_info& comp = c.comp_info[ci];
+            Component& k = component_[std::size_t(ci)];
+            k.rows = 8 * comp.v_samp_factor;
+            k.width = std::size_t(comp.width_in_blocks) * 8;
+            k.mcuWidth = comp.MCU_width;
+            k.downsampledWidth = std::int32_t(comp.downsampled_width);
+            k.downsampledHeight = std::int32_t(comp.downsampled_height);
+            k.samples.resize(Slots * std::size_t(k.rows) * k.width);
+            for (int s = 0; s < Slots; ++s)
+                for (int r = 0; r < k.rows; ++r)
+                    k.rowPointers[std::size_t(s)][std::size_t(r)] = Sample(ci, s, r);
+            // Also the padding blocks that complete the last MCU of a row, never needed.
+            k.blockColumnNeeded.assign(std::max(std::size_t(comp.width_in_blocks),
+                                                std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)), 0);
+            k.blockRowNeeded.assign(comp.height_in_blocks, 0);
+        }
+        // Which blocks the sampled pixels read: the luma block under each, and for chroma the
+        // block of each of the (up to) two samples the filter blends in each direction.
+        for (const std::int32_t x : columns) {
+            component_[0].blockColumnNeeded[std::size_t(x / 8)] = 1;
+            if (components_ == 3) {
+                const auto [c0, c1] = ChromaColumns(x);
+                component_[1].blockColumnNeeded[std::size_t(c0 / 8)] = 1;
+                component_[1].blockColumnNeeded[std::size_t(c1 / 8)] = 1;
+            }
+        }
+        for (const std::int32_t y : rows_) {
+            component_[0].blockRowNeeded[std::size_t(y / 8)] = 1;
+            if (components_ == 3) {
+                const auto [r0, r1] = ChromaRows(y);
+                component_[1].blockRowNeeded[std::size_t(r0 / 8)] = 1;
+                component_[1].blockRowNeeded[std::size_t(r1 / 8)] = 1;
+            }
+        }
+        if (components_ == 3) {
+            component_[2].blockColumnNeeded = component_[1].blockColumnNeeded;
+            component_[2].blockRowNeeded = component_[1].blockRowNeeded;
+        }
+        mcusPerRow_ = c.MCUs_per_row;
+        for (const std::int32_t x : columns) {
+            const auto [near, far] = components_ == 3 ? ChromaColumns(x) : std::pair{x, x};
+            const bool even = x % 2 == 0;
+            taps_.push_back({x, near, far, v_ == 1 ? (even ? 1 : 2) : (even ? 8 : 7)});
+        }
+    }
+
+    std::int32_t ImcuRows() const { return imcuRows_; }
+
+    // The last iMCU row to decode: the one holding the last sampled row, and with 2:1 vertical
+    // chroma also the one after it, whose first chroma row that row may blend in.
+    std::int32_t LastImcu(JDIMENSION totalImcuRows) const
+    {
+        const std::int32_t last = rows_.empty() ? -1 : rows_.back() / imcuRows_ + (v_ == 2 ? 1 : 0);
+        return std::min(last, std::int32_t(totalImcuRows) - 1);
+    }
+
+    // Before libjpeg decodes iMCU row k into its slot.
+    void Begin(std::int32_t k, JSAMPARRAY planes[MAX_COMPONENTS])
+    {
+        slot_ = k % Slots;
+        mcu_ = 0;
+        anyNeeded_ = false;
+        for (int ci = 0; ci < components_; ++ci) {
+            Component& comp = component_[std::size_t(ci)];
+            planes[ci] = comp.rowPointers[std::size_t(slot_)].data();
+            const int blockRows = comp.rows / 8;
+            for (int b = 0; b < blockRows; ++b) {
+                const std::size_t row = std::size_t(k * blockRows + b);
+                comp.rowNeededNow[std::size_t(b)] = row < comp.blockRowNeeded.size() && comp.blockRowNeeded[row] != 0;
+                anyNeeded_ = anyNeeded_ || comp.rowNeededNow[std::size_t(b)];
+            }
+        }
+    }
+
+    // The coefficient blocks of the MCU about to be decoded that nothing will read are left
+    // out (libjpeg then decodes their bits without storing them).
+    JBLOCKROW* Keep(JBLOCKROW* blocks)
+    {
+        const JDIMENSION column = mcu_++ % mcusPerRow_;
+        if (!anyNeeded_)
+            return nullptr;
+        int n = 0;
+        for (int ci = 0; ci < components_; ++ci) {
+            const Component& comp = component_[std::size_t(ci)];
+            const int blockRows = comp.rows / 8;
+            for (int by = 0; by < blockRows; ++by)
+                for (int bx = 0; bx < comp.mcuWidth; ++bx, ++n)
+                    kept_[std::size_t(n)] = Needed(comp, by, std::size_t(column) * std::size_t(comp.mcuWidth) + std::size_t(bx))
+                        ? blocks[n] : nullptr;
+        }
+        return kept_.data();
+    }
+
+    // Whether the block that libjpeg is about to transform into `output` is read later.
+    bool Transform(int ci, JSAMPARRAY output, JDIMENSION column) const
+    {
+        if (!anyNeeded_)
+            return false;
+        const Component& comp = component_[std::size_t(ci)];
+        const auto row = output - comp.rowPointers[std::size_t(slot_)].data();
+        return Needed(comp, int(row / 8), column / 8);
+    }
+
+    // Samples the target rows lying in iMCU row k into `out`. Needs rows k - 1 to k + 1 (as
+    // far as the picture has them) decoded.
+    void Emit(std::int32_t k, Bitmap& out)
+    {
+        for (; nextRow_ < rows_.size() && rows_[nextRow_] / imcuRows_ == k; ++nextRow_) {
+            Colour* target = out.Row(std::int32_t(nextRow_));
+            const std::int32_t y = rows_[nextRow_];
+            const JSAMPLE* luma = Sample(0, Slot(y, imcuRows_), y % imcuRows_);
+            if (components_ == 1) {
+                for (std::size_t t = 0; t < taps_.size(); ++t) {
+                    const JSAMPLE g = luma[taps_[t].luma];
+                    target[t] = RGB(g, g, g);
+                }
+                continue;
+            }
+            const auto [r0, r1] = ChromaRows(y);
+            const Chroma chroma{Sample(1, Slot(r0, 8), r0 % 8), Sample(1, Slot(r1, 8), r1 % 8),
+                                Sample(2, Slot(r0, 8), r0 % 8), Sample(2, Slot(r1, 8), r1 % 8)};
+            if (h_ == 1)
+                EmitRow<1>(target, luma, chroma);
+            else if (v_ == 1)
+                EmitRow<2>(target, luma, chroma);
+            else
+                EmitRow<4>(target, luma, chroma);
+        }
+    }
+
+private:
+    struct Component {
+        int rows = 0;                 // sample rows per iMCU row
+        std::size_t width = 0;        // samples per row, whole blocks
+        int mcuWidth = 0;             // blocks across one MCU
+        std::int32_t downsampledWidth = 0, downsampledHeight = 0;
+        std::vector<JSAMPLE> samples; // Slots iMCU rows
+        std::array<std::array<JSAMPROW, 16>, Slots> rowPointers{};
+        std::vector<std::uint8_t> blockColumnNeeded, blockRowNeeded;
+        std::array<bool, 2> rowNeededNow{};   // block rows of the iMCU row being decoded
+    };
+
+    JSAMPLE* Sample(int ci, int slot, int row)
+    {
+        Component& comp = component_[std::size_t(ci)];
+        return comp.samples.data() + (std::size_t(slot) * std::size_t(comp.rows) + std::size_t(row)) * comp.width;
+    }
+    // The slot holding picture (or chroma) row `row` when an iMCU row holds `perImcu` of them.
+    static int Slot(std::int32_t row, std::int32_t perImcu) { return (row / perImcu) % Slots; }
+
+    static bool Needed(const Component& comp, int blockRow, std::size_t blockColumn)
+    {
+        return comp.rowNeededNow[std::size_t(blockRow)] && comp.blockColumnNeeded[blockColumn] != 0;
+    }
+
+    // libjpeg's filter makes each picture pixel's chroma from the nearest chroma sample (3/4)
+    // and the next nearest (1/4), per direction; at the picture's edges the edge sample stands
+    // in for the missing neighbour. Luma pixel 2i sits over sample i, nearer to i - 1, and
+    // pixel 2i + 1 nearer to i + 1.
+    std::pair<std::int32_t, std::int32_t> ChromaColumns(std::int32_t x) const
+    {
+        return ChromaSamples(x, h_, component_[1].downsampledWidth);
+    }
+    std::pair<std::int32_t, std::int32_t> ChromaRows(std::int32_t y) const
+    {
+        return ChromaSamples(y, v_, component_[1].downsampledHeight);
+    }
+    static std::pair<std::int32_t, std::int32_t> ChromaSamples(std::int32_t i, int factor, std::int32_t samples)
+    {
+        if (factor == 1)
+            return {i, i};
+        const std::int32_t nearest = i / 2;
+        return {nearest, std::clamp(i % 2 == 0 ? nearest - 1 : nearest + 1, 0, samples - 1)};
+    }
+
+    // The chroma rows a picture row blends: the nearest (0) and the next nearest (1).
+    struct Chroma {
+        const JSAMPLE *cb0, *cb1, *cr0, *cr1;
+    };
+    // Where a target column's pixel comes from: its luma sample, the nearest and next nearest
+    // chroma samples, and what libjpeg adds before dividing.
+    struct Tap {
+        std::int32_t luma, near, far;
+        int bias;
+    };
+
+    // One target row, for chroma shared by `Shared` picture pixels (1, 2 across, or 2 x 2).
+    // libjpeg's rounding: for 2 x 2 the row blend comes first, then the column blend, with 8
+    // added on even columns and 7 on odd ones before dividing by 16; for 2 x 1, 1 and 2
+    // before dividing by 4.
+    template <int Shared>
+    void EmitRow(Colour* target, const JSAMPLE* luma, const Chroma& c) const
+    {
+        for (std::size_t t = 0; t < taps_.size(); ++t) {
+            const Tap& tap = taps_[t];
+            int cb = 0, cr = 0;
+            if constexpr (Shared == 1) {
+                cb = c.cb0[tap.near];
+                cr = c.cr0[tap.near];
+            } else if constexpr (Shared == 2) {
+                cb = (3 * c.cb0[tap.near] + c.cb0[tap.far] + tap.bias) >> 2;
+                cr = (3 * c.cr0[tap.near] + c.cr0[tap.far] + tap.bias) >> 2;
+            } else {
+                cb = (3 * (3 * c.cb0[tap.near] + c.cb1[tap.near]) + 3 * c.cb0[tap.far] + c.cb1[tap.far] + tap.bias) >> 4;
+                cr = (3 * (3 * c.cr0[tap.near] + c.cr1[tap.near]) + 3 * c.cr0[tap.far] + c.cr1[tap.far] + tap.bias) >> 4;
+            }
+            target[t] = YccToRgb(luma[tap.luma], cb, cr);
+        }
+    }
+
+    static Colour YccToRgb(int y, int cb, int cr)
+    {
+        const std::uint8_t* clamp = Ycc.clamp.data() + 256;
+        return RGB(clamp[y + Ycc.crRed[std::size_t(cr)]],
+                   clamp[y + ((Ycc.cbGreen[std::size_t(cb)] + Ycc.crGreen[std::size_t(cr)]) >> 16)],
+                   clamp[y + Ycc.cbBlue[std::size_t(cb)]]);
+    }
+
+    int components_, h_, v_;
+    std::int32_t imcuRows_;
+    const std::vector<std::int32_t>& rows_;
+    std::array<Component, 3> component_{};
+    JDIMENSION mcusPerRow_ = 1;
+    int slot_ = 0;
+    JDIMENSION mcu_ = 0;
+    bool anyNeeded_ = false;
+    std::array<JBLOCKROW, D_MAX_BLOCKS_IN_MCU> kept_{};
+    std::size_t nextRow_ = 0;
+    std::vector<Tap> taps_;
+};
+
+// libjpeg's entropy decoder and inverse DCT, with the plan deciding which blocks they keep.
+struct RawHooks {
+    RawPlan* plan = nullptr;
+    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    std::array<inverse_DCT_method_ptr, MAX_COMPONENTS> transform{};
+};
+
+boolean DecodeNeededBlocks(j_decompress_ptr cinfo, JBLOCKROW* blocks)
+{
+    const auto* hooks = static_cast<const RawHooks*>(cinfo->client_data);
+    return hooks->decodeMcu(cinfo, hooks->plan->Keep(blocks));
+}
+
+void TransformNeededBlock(j_decompress_ptr cinfo, jpeg_component_info* comp, JCOEFPTR coefficients,
+                          JSAMPARRAY output, JDIMENSION column)
+{
+    const auto* hooks = static_cast<const RawHooks*>(cinfo->client_data);
+    if (hooks->plan->Transform(comp->component_index, output, column))
+        hooks->transform[std::size_t(comp->component_index)](cinfo, comp, coefficients, output, column);
+}
+
+// Each step returns false when libjpeg gave up on the file (its error_exit jumped to `step`).
+// Only plain C data lives across a step.
+bool Start(jpeg_decompress_struct& cinfo, std::jmp_buf& step)
+{
+    if (setjmp(step))
+        return false;
+    cinfo.raw_data_out = TRUE;
+    jpeg_start_decompress(&cinfo);
+    return true;
+}
+
+// Decodes iMCU row k, the next one, into the plan's buffers.
+bool ReadImcu(jpeg_decompress_struct& cinfo, std::jmp_buf& step, RawPlan& plan, std::int32_t k)
+{
+    if (setjmp(step))
+        return false;
+    JSAMPARRAY planes[MAX_COMPONENTS] = {};
+    plan.Begin(k, planes);
+    return jpeg_read_raw_data(&cinfo, planes, JDIMENSION(plan.ImcuRows())) == JDIMENSION(plan.ImcuRows());
+}
+
+// Routes libjpeg's block decoding through the plan, once decompression has started, for as
+// long as this object lives.
+class Steering {
+public:
+    Steering(jpeg_decompress_struct& cinfo, RawPlan& plan) : cinfo_(cinfo)
+    {
+        hooks_.plan = &plan;
+        hooks_.decodeMcu = cinfo.entropy->decode_mcu;
+        cinfo.entropy->decode_mcu = DecodeNeededBlocks;
+        for (int ci = 0; ci < cinfo.num_components; ++ci) {
+            hooks_.transform[std::size_t(ci)] = cinfo.idct->inverse_DCT[ci];
+            cinfo.idct->inverse_DCT[ci] = TransformNeededBlock;
+        }
+        cinfo.client_data = &hooks_;
+    }
+    ~Steering() { cinfo_.client_data = nullptr; }
+    Steering(const Steering&) = delete;
+    Steering& operator=(const Steering&) = delete;
+
+private:
+    jpeg_decompress_struct& cinfo_;
+    RawHooks hooks_;
+};
+
+} // namespace
+
+bool SampledJpegHandles(const jpeg_decompress_struct& c)
+{
+    if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8
+        || c.comps_in_scan != c.num_components)
+        return false;
+    const jpeg_component_info* comp = c.comp_info;
+    if (c.num_components == 1)
+        return c.jpeg_color_space == JCS_GRAYSCALE && c.out_color_space == JCS_GRAYSCALE
+            && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
+    if (c.num_components != 3 || c.jpeg_color_space != JCS_YCbCr || c.out_color_space != JCS_RGB)
+        return false;
+    const int h = comp[0].h_samp_factor, v = comp[0].v_samp_factor;
+    const bool luma = (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
+    const bool chroma = comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1
+        && comp[2].h_samp_factor == 1 && comp[2].v_samp_factor == 1;
+    // libjpeg filters 2:1 chroma only when a chroma row is wider than two samples.
+    const bool filtered = h == 1 || (JDIMENSION(c.image_width) + 1) / 2 > 2;
+    return luma && chroma && filtered;
+}
+
+bool SampledJpegPays(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& rows)
+{
+    if (rows.empty())
+        return false;
+    const std::int32_t imcuRows = 8 * c.max_v_samp_factor;
+    std::int32_t holding = 0, previous = -1;
+    for (const std::int32_t y : rows)
+        if (y / imcuRows != previous) {
+            previous = y / imcuRows;
+            ++holding;
+        }
+    return 2 * holding >= rows.back() / imcuRows + 1;
+}
+
+bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
+                     const std::vector<std::int32_t>& rows, Bitmap& out)
+{
+    if (rows.empty() || columns.empty())
+        return true;
+    if (!Start(cinfo, step))
+        return false;
+    RawPlan plan(cinfo, columns, rows);
+    const Steering steering(cinfo, plan);
+    // Each iMCU row's sampled rows are made once the next one is decoded too.
+    const std::int32_t last = plan.LastImcu(cinfo.total_iMCU_rows);
+    for (std::int32_t k = 0; k <= last; ++k) {
+        if (!ReadImcu(cinfo, step, plan, k))
+            return false;
+        if (k > 0)
+            plan.Emit(k - 1, out);
+    }
+    plan.Emit(last, out);
+    return true;
+}
