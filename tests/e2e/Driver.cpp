@@ -833,7 +833,9 @@ void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folde
     game.Click(tile);
     game.Expect(board, "a slide in the game after the error box");
     Step("the game plays without the overlay");
-    x.Close(main);
+    // The main window as it is now: the one first seen may have been a window that the closing
+    // box left behind for a moment.
+    x.Close(game.WaitForMain());
     const int status = program.WaitForExit("closing the main window");
     Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
 }
