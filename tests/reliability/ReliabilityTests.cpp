@@ -175,7 +175,7 @@ private slots:
         const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
         constexpr int Presses = 200000;
         constexpr int WarmUp = 20000;
-        long residentAfterWarmUp = 0;
+        [[maybe_unused]] long residentAfterWarmUp = 0;   // unused under AddressSanitizer, below
         std::uint32_t moves = 0;
         int newGames = 0;
         frmMain->NewGame2Click();
@@ -207,8 +207,13 @@ private slots:
                 residentAfterWarmUp = ResidentKiB();
         }
         QVERIFY(newGames > 2000);
+#ifndef __SANITIZE_ADDRESS__
+        // AddressSanitizer holds freed blocks back in its quarantine (256 MiB by default), so
+        // there resident memory grows whatever the game does; the plain build checks the bound,
+        // and LeakSanitizer checks for leaks in the sanitizer build.
         const long grown = ResidentKiB() - residentAfterWarmUp;
         QVERIFY2(grown < 16 * 1024, qPrintable(QString("resident memory grew by %1 KiB after the warm-up").arg(grown)));
+#endif
     }
 
     void hostileSurroundings_data()
