@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Setup.h"
 #include "tests/support/Boards.h"
+#include "tests/window/ByteNames.h"
 #include "tests/window/Modal.h"
 
 #include <QAction>
@@ -630,13 +631,7 @@ void MainWindowTests::loadPictureDialog()
 
 void MainWindowTests::picturesUnderFoldersNamedInBytes_data()
 {
-    // Folder names are bytes, not necessarily UTF-8.
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("blanks") << QByteArray(" a  folder with blanks ");
-    QTest::newRow("quotes") << QByteArray("it's \"quoted\"");
-    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9");
-    QTest::newRow("0xFF byte") << QByteArray("x\xFFy");
-    QTest::newRow("250 bytes") << QByteArray(249, 'n') + '\xE9';
+    AddByteFolderNameRows();
 }
 
 void MainWindowTests::picturesUnderFoldersNamedInBytes()

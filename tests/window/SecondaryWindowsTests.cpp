@@ -8,6 +8,7 @@
 #include "app/Menus.h"
 #include "app/Timer.h"
 #include "engine/Board.h"
+#include "tests/window/ByteNames.h"
 #include "tests/window/Modal.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -628,13 +629,7 @@ void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
 
 void SecondaryWindowsTests::launchesFromFoldersNamedInBytes_data()
 {
-    // Folder names are bytes, not necessarily UTF-8.
-    QTest::addColumn<QByteArray>("name");
-    QTest::newRow("blanks") << QByteArray(" a  folder with blanks ");
-    QTest::newRow("quotes") << QByteArray("it's \"quoted\"");
-    QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9");
-    QTest::newRow("0xFF byte") << QByteArray("x\xFFy");
-    QTest::newRow("250 bytes") << QByteArray(249, 'n') + '\xE9';
+    AddByteFolderNameRows();
 }
 
 void SecondaryWindowsTests::launchesFromFoldersNamedInBytes()
