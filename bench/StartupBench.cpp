@@ -10,12 +10,14 @@
 // the label for the floor (the method is described in StartupProbe.h); the two alternate which
 // goes first. Peak resident memory is the child's ru_maxrss from wait4: for the program it covers
 // the start-up and then New Games with each shipped picture, which the probe starts after it has
-// reported its time. Last, one more program run times New Games with each shipped picture in
-// the real window, `new-game-rounds` rounds after an untimed one.
+// reported its time. Last, two more program runs time New Games with each shipped picture in
+// the real window, `new-game-rounds` rounds after an untimed one: at display scale 1, and at 2
+// (QT_SCALE_FACTOR=2), where the board is composed at 642 x 480 device pixels.
 //
 // It prints the machine, the figures as Markdown tables and whether the targets are met: start-up
-// at most 1.3 times the floor's median, peak resident memory under 40 MiB. Exit status 0 when the
-// runs worked, whether or not the targets are met; 1 when a run failed.
+// at most 1.3 times the floor's median, peak resident memory under 40 MiB, and a New Game with
+// each shipped picture, until drawn, under 3 ms at scale 1 and under 6 ms at scale 2 (medians).
+// Exit status 0 when the runs worked, whether or not the targets are met; 1 when a run failed.
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
@@ -47,6 +49,7 @@ constexpr int DefaultRuns = 15;
 constexpr int DefaultNewGameRounds = 25;
 constexpr double RatioTarget = 1.3;
 constexpr double MemoryTargetMiB = 40.0;
+constexpr double NewGameTargetMs[] = {0, 3.0, 6.0};   // by display scale
 constexpr int ProbeDeadlineSeconds = 60;
 
 [[noreturn]] void Fail(const std::string& why)
@@ -74,6 +77,7 @@ struct ProbeRun {
     double maxRssMiB = 0;       // the child's ru_maxrss over its whole life
     std::string firstPicture;
     std::string qtVersion;
+    int boardScale = 0;
     std::vector<std::pair<std::string, NewGameFigures>> newGames;
 };
 
@@ -92,18 +96,22 @@ double NsToMs(const std::string& ns)
     return std::stod(ns) / 1e6;
 }
 
-// Starts probe in folder and collects its report. The clock is read just before the fork.
-ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRounds)
+// Starts probe in folder, at the given display scale, and collects its report. The clock is
+// read just before the fork.
+ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRounds, int scale = 1)
 {
     // The environment is built before the clock is read; only the reading is filled in after.
     std::vector<std::string> variables;
     for (char** v = environ; *v; ++v) {
         const std::string entry = *v;
-        if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("STARTUP_BENCH_", 0) == 0)
+        if (entry.rfind("QT_QPA_PLATFORM=", 0) == 0 || entry.rfind("STARTUP_BENCH_", 0) == 0 ||
+            entry.rfind("QT_SCALE_FACTOR=", 0) == 0)
             continue;
         variables.push_back(entry);
     }
     variables.push_back("QT_QPA_PLATFORM=xcb");
+    if (scale != 1)
+        variables.push_back("QT_SCALE_FACTOR=" + std::to_string(scale));
     variables.push_back("STARTUP_BENCH_NEW_GAMES=" + std::to_string(newGameRounds));
     variables.push_back("STARTUP_BENCH_FORK_NS=" + std::string(24, ' '));
     std::vector<char*> environment;
@@ -189,6 +197,8 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
             run.firstPicture = value;
         } else if (key == "qt") {
             run.qtVersion = value;
+        } else if (key == "board_scale") {
+            run.boardScale = std::stoi(value);
         } else if (key == "new_game") {
             // name \t median min max (StartNewGame) \t median min max (until drawn), in ns
             const std::vector<std::string> fields = Split(value, '\t');
@@ -205,6 +215,8 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
     }
     if (!drawn)
         Fail(what + " reported no drawing; its output:\n" + text);
+    if (probe.filename() == "StartupProgram" && run.boardScale != scale)
+        Fail("the board was composed at scale " + std::to_string(run.boardScale) + ", not " + std::to_string(scale));
     run.maxRssMiB = double(usage.ru_maxrss) / 1024;   // ru_maxrss is in KiB on Linux
     return run;
 }
@@ -344,9 +356,9 @@ int main(int argc, char* argv[])
     // generator from the clock in whole seconds, and the seed picks the first game's picture, so
     // the first pictures vary as they do between real starts; and both probes start after the
     // same kind of pause, in which the previous probe's exit has been dealt with.
-    auto runProgram = [&](int rounds) {
+    auto runProgram = [&](int rounds, int scale = 1) {
         WaitForNextSecond();
-        return RunProbe(program, folder.Path(), rounds);
+        return RunProbe(program, folder.Path(), rounds, scale);
     };
     auto runFloor = [&] {
         WaitForNextSecond();
@@ -364,7 +376,7 @@ int main(int argc, char* argv[])
         programRuns.push_back(programFirst ? a : b);
         floorRuns.push_back(programFirst ? b : a);
     }
-    const ProbeRun newGames = runProgram(newGameRounds);
+    const ProbeRun newGames[] = {runProgram(newGameRounds, 1), runProgram(newGameRounds, 2)};
 
     auto column = [](const std::vector<ProbeRun>& list, double ProbeRun::*field) {
         std::vector<double> values;
@@ -418,19 +430,32 @@ int main(int argc, char* argv[])
                     Fixed(Min(times)).c_str(), Fixed(Max(times)).c_str());
     std::printf("\n");
 
-    std::printf("New Game in the real window, %d rounds after an untimed one:\n\n", newGameRounds);
-    std::printf("| Picture | File KB | StartNewGame ms, median (min to max) | Until drawn ms, median (min to max) |\n");
-    std::printf("|---|---:|---:|---:|\n");
-    for (const auto& [name, figures] : newGames.newGames) {
-        std::error_code error;
-        const auto size = name == "(random)" ? 0 : fs::file_size(folder.Path() / "Images" / name, error);
-        const std::string kb = name == "(random)" || error ? std::string("—") : Fixed(double(size) / 1024, 0);
-        const std::string label = name == "(random)" ? std::string("random, as the menu does") : name;
-        std::printf("| %s | %s | %s (%s to %s) | %s (%s to %s) |\n", label.c_str(), kb.c_str(),
-                    Fixed(figures.callMedianMs, 2).c_str(), Fixed(figures.callMinMs, 2).c_str(),
-                    Fixed(figures.callMaxMs, 2).c_str(), Fixed(figures.drawnMedianMs, 2).c_str(),
-                    Fixed(figures.drawnMinMs, 2).c_str(), Fixed(figures.drawnMaxMs, 2).c_str());
+    bool newGamesMet = true;
+    for (int scale : {1, 2}) {
+        const double target = NewGameTargetMs[scale];
+        std::printf("New Game in the real window at display scale %d (board %d x %d device pixels), %d rounds "
+                    "after an untimed one:\n\n",
+                    scale, 321 * scale, 240 * scale, newGameRounds);
+        std::printf("| Picture | File KB | StartNewGame ms, median (min to max) | Until drawn ms, median (min to max) "
+                    "| Target | Result |\n");
+        std::printf("|---|---:|---:|---:|---|---|\n");
+        for (const auto& [name, figures] : newGames[scale - 1].newGames) {
+            std::error_code error;
+            const bool random = name == "(random)";
+            const auto size = random ? 0 : fs::file_size(folder.Path() / "Images" / name, error);
+            const std::string kb = random || error ? std::string("—") : Fixed(double(size) / 1024, 0);
+            const std::string label = random ? std::string("random, as the menu does") : name;
+            const bool met = figures.drawnMedianMs < target;
+            newGamesMet = newGamesMet && met;
+            std::printf("| %s | %s | %s (%s to %s) | %s (%s to %s) | < %.0f ms | %s |\n", label.c_str(), kb.c_str(),
+                        Fixed(figures.callMedianMs, 2).c_str(), Fixed(figures.callMinMs, 2).c_str(),
+                        Fixed(figures.callMaxMs, 2).c_str(), Fixed(figures.drawnMedianMs, 2).c_str(),
+                        Fixed(figures.drawnMinMs, 2).c_str(), Fixed(figures.drawnMaxMs, 2).c_str(), target,
+                        met ? "met" : "**not met**");
+        }
+        std::printf("\n");
     }
-    std::printf("\nTargets: start-up %s, memory %s.\n", timeMet ? "met" : "not met", memoryMet ? "met" : "not met");
+    std::printf("Targets: start-up %s, memory %s, New Game %s.\n", timeMet ? "met" : "not met",
+                memoryMet ? "met" : "not met", newGamesMet ? "met" : "not met");
     return 0;
 }

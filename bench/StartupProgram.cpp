@@ -70,6 +70,7 @@ void AfterFirstBoard()
     if (first.rfind("Images/", 0) != 0 || !std::filesystem::is_regular_file(first))
         startup::Fail("the first game has no picture from Images/ (\"" + first + "\")");
     startup::Report("first_picture", first);
+    startup::Report("board_scale", std::to_string(GameState.BoardScale));
 
     const long rounds = startup::EnvironmentCount(startup::NewGameRepeatsVariable, 0);
     if (rounds == 0)

@@ -1,11 +1,18 @@
 #!/usr/bin/env bash
-# Makes the README's screenshot from the real program: the game as it starts, in its window
-# framed by openbox, on a virtual X server, saved as a PNG.
-# Usage: scripts/screenshot.sh [PROGRAM [OUTPUT]]   (build/app/pictaria, docs/screenshot.png)
+# Makes the README's screenshots from the real program: the game as it starts, in its window
+# framed by openbox, on a virtual X server, saved as a PNG, at display scale 1 or 2.
+# Usage: scripts/screenshot.sh [PROGRAM [OUTPUT [SCALE]]]
+#   (build/app/pictaria; docs/screenshot.png at scale 1, docs/screenshot-scale2.png at scale 2)
 set -euo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 program=$(realpath "${1:-$root/build/app/pictaria}")
-output=$(realpath -m "${2:-$root/docs/screenshot.png}")
+scale=${3:-1}
+case $scale in
+  1) default_output=$root/docs/screenshot.png ;;
+  2) default_output=$root/docs/screenshot-scale2.png ;;
+  *) echo "The scale is 1 or 2, not $scale." >&2; exit 1 ;;
+esac
+output=$(realpath -m "${2:-$default_output}")
 [ -x "$program" ] || { echo "No program at $program: build it first (make build)." >&2; exit 1; }
 "$root/scripts/setup.sh"
 
@@ -16,15 +23,15 @@ mkdir -p "$work/Images"
 cp -r "$root/assets/Images/Numbers" "$work/Images/"
 cp "$root/assets/Images/Garden.jpg" "$work/Images/"
 
-unset QT_QPA_PLATFORM WAYLAND_DISPLAY
-export program work output
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
+unset QT_QPA_PLATFORM WAYLAND_DISPLAY QT_SCALE_FACTOR QT_SCREEN_SCALE_FACTORS QT_AUTO_SCREEN_SCALE_FACTOR
+export program work output scale
+xvfb-run -a -s "-screen 0 $((1024 * scale))x$((768 * scale))x24" bash -c '
   set -euo pipefail
   title="Pictaria - Quillmoor Studios"
   wait_for() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
   openbox & manager=$!
   wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window"
-  (cd "$work" && exec "$program") & game=$!
+  (cd "$work" && QT_SCALE_FACTOR=$scale exec "$program") & game=$!
   wait_for xwininfo -name "$title"
   sleep 1.5   # the first paint, and the menu bar settled
   # The frame openbox drew around it: the ancestor of the window that is a child of the root.

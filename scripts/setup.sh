@@ -20,6 +20,7 @@ packages=(
   weston qt6-wayland      # the Wayland smoke test: a headless compositor and Qt's Wayland platform
   x11-utils x11-apps netpbm  # scripts/screenshot.sh: find the window, grab it, write a PNG
   build-essential debhelper dpkg-dev lintian  # make deb: Debian's packaging tools and its checker
+  python3-pil             # the asset generator (assets/make_assets.py) writes its files with Pillow
 )
 
 missing=()

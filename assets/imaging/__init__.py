@@ -1,1 +1,1 @@
-"""Drawing and file writing for the generated pictures (standard library only)."""
+"""Drawing and file writing for the generated pictures."""

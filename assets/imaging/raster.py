@@ -1,6 +1,8 @@
 """A small float canvas with blending, value noise, colour helpers and a pixel font."""
 import math
 
+BOARD = (321, 240)   # the game's board, which samples every picture to this size
+
 
 def clamp(v, lo=0.0, hi=1.0):
     return lo if v < lo else hi if v > hi else v
@@ -39,10 +41,10 @@ def hsv(h, s, v):
     return (r * 255, g * 255, b * 255)
 
 
-def coverage(distance):
-    """How much of a pixel lies inside a shape whose edge is distance pixels away
-    (negative inside)."""
-    return clamp(0.5 - distance)
+def coverage(distance, edge=1.0):
+    """How much of a pixel lies inside a shape whose edge is distance pixels away (negative
+    inside), the edge smoothed over `edge` pixels."""
+    return clamp(0.5 - distance / edge)
 
 
 class Random:
@@ -94,39 +96,68 @@ class Noise:
         return total / norm
 
 
-class Canvas:
-    """Colour planes of floats 0..255, row by row from the top."""
+def _board_offset(size, board):
+    """Where in its pixel the board's samples of a picture `size` wide want the scene drawn:
+    board pixel t takes pixel floor(t * size / board) and stands for the scene at
+    (t + 1/2) * size / board."""
+    k = size / board
+    return sum((t + 0.5) * k - (t * size // board) for t in range(board)) / board
 
-    def __init__(self, width, height, colour=(0, 0, 0)):
+
+class Canvas:
+    """Colour planes of floats 0..255, row by row from the top.
+
+    A scene may be drawn at another width than the canvas's (scene_width): it is then
+    stretched or squeezed across to the canvas, as the board stretches a picture of another
+    shape, and every drawing function takes and gets x in the scene's pixels.
+
+    Each pixel is drawn from the scene at one point, normally its centre. A puzzle picture's
+    canvas (board_aligned) moves those points so that the pixels the board takes from it lie
+    where the centres of the board pixels they stand for lie, on average over the board: at
+    the board's size and at whole multiples of it exactly (at 642 x 480 one pixel further on
+    each way, so every second pixel lies on a board pixel's centre), and half a pixel out at
+    most at other sizes. Its shapes' edges are smoothed over one board pixel (edge), not one
+    pixel of its own. Then the board shows what drawing the scene at its own size shows, as
+    smooth, at a display scale of 1; at 2, where every pixel is shown, the edges look as they do
+    at 1 and everything inside them has twice the detail.
+    """
+
+    def __init__(self, width, height, colour=(0, 0, 0), scene_width=None, board_aligned=False):
         self.w, self.h = width, height
+        self.sx = (scene_width or width) / width
+        self.ox = _board_offset(width, BOARD[0]) if board_aligned else 0.5
+        self.oy = _board_offset(height, BOARD[1]) if board_aligned else 0.5
+        self.edge = height / BOARD[1] if board_aligned else 1.0
         n = width * height
         self.r, self.g, self.b = [float(colour[0])] * n, [float(colour[1])] * n, [float(colour[2])] * n
 
     def box(self, x0, y0, x1, y1):
-        return (max(0, int(math.floor(x0))), max(0, int(math.floor(y0))),
-                min(self.w, int(math.ceil(x1))), min(self.h, int(math.ceil(y1))))
+        """The canvas pixels that a box of the scene touches."""
+        dx, dy = 0.5 - self.ox, 0.5 - self.oy
+        return (max(0, int(math.floor(x0 / self.sx + dx))), max(0, int(math.floor(y0 + dy))),
+                min(self.w, int(math.ceil(x1 / self.sx + dx))), min(self.h, int(math.ceil(y1 + dy))))
 
     def fill(self, fn, box=None):
         """Sets every pixel of the box to fn(x, y) at the pixel's centre."""
-        x0, y0, x1, y1 = box if box else (0, 0, self.w, self.h)
-        r, g, b = self.r, self.g, self.b
+        x0, y0, x1, y1 = self.box(*box) if box else (0, 0, self.w, self.h)
+        r, g, b, sx, ox = self.r, self.g, self.b, self.sx, self.ox
         for y in range(y0, y1):
             o = y * self.w
-            cy = y + 0.5
+            cy = y + self.oy
             for x in range(x0, x1):
-                c = fn(x + 0.5, cy)
+                c = fn((x + ox) * sx, cy)
                 r[o + x], g[o + x], b[o + x] = c
         return self
 
     def paint(self, fn, x0, y0, x1, y1):
         """Blends fn(x, y) = (alpha, colour) or None over the pixels of a box."""
         x0, y0, x1, y1 = self.box(x0, y0, x1, y1)
-        r, g, b = self.r, self.g, self.b
+        r, g, b, sx, ox = self.r, self.g, self.b, self.sx, self.ox
         for y in range(y0, y1):
             o = y * self.w
-            cy = y + 0.5
+            cy = y + self.oy
             for x in range(x0, x1):
-                v = fn(x + 0.5, cy)
+                v = fn((x + ox) * sx, cy)
                 if v is None:
                     continue
                 a, c = v
@@ -148,11 +179,12 @@ class Canvas:
             o = y * self.w
             for x in range(x0, x1):
                 i = o + x
-                r[i], g[i], b[i] = fn(x + 0.5, y + 0.5, (r[i], g[i], b[i]))
+                r[i], g[i], b[i] = fn((x + self.ox) * self.sx, y + self.oy, (r[i], g[i], b[i]))
 
     def get(self, x, y):
-        x = min(self.w - 1, max(0, int(x)))
-        y = min(self.h - 1, max(0, int(y)))
+        """The colour of the pixel whose point is nearest to (x, y) of the scene."""
+        x = min(self.w - 1, max(0, int(math.floor(x / self.sx - self.ox + 0.5))))
+        y = min(self.h - 1, max(0, int(math.floor(y - self.oy + 0.5))))
         i = y * self.w + x
         return (self.r[i], self.g[i], self.b[i])
 
@@ -372,7 +404,7 @@ def line(c, ax, ay, bx, by, width, colour, alpha=1.0):
     half = width / 2
     colour_at = colour if callable(colour) else (lambda x, y: colour)
     def fn(x, y):
-        a = coverage(segment_distance(x, y, ax, ay, bx, by) - half) * alpha
+        a = coverage(segment_distance(x, y, ax, ay, bx, by) - half, c.edge) * alpha
         return (a, colour_at(x, y)) if a > 0 else None
     c.paint(fn, min(ax, bx) - half - 1, min(ay, by) - half - 1, max(ax, bx) + half + 1, max(ay, by) + half + 1)
 
@@ -384,7 +416,7 @@ def ellipse(c, cx, cy, rx, ry, colour, alpha=1.0):
     def fn(x, y):
         u, v = (x - cx) / rx, (y - cy) / ry
         d = (math.sqrt(u * u + v * v) - 1.0) * k
-        a = coverage(d) * alpha
+        a = coverage(d, c.edge) * alpha
         return (a, colour_at(x, y, u, v)) if a > 0 else None
     c.paint(fn, cx - rx - 1, cy - ry - 1, cx + rx + 1, cy + ry + 1)
 
@@ -401,7 +433,7 @@ def polygon(c, points, colour, alpha=1.0):
                 inside = not inside
             if d > 1.0:
                 d = min(d, segment_distance(x, y, ax, ay, bx, by))
-        a = (clamp(0.5 + d) if inside else clamp(0.5 - d)) * alpha
+        a = (clamp(0.5 + d / c.edge) if inside else clamp(0.5 - d / c.edge)) * alpha
         return (a, colour_at(x, y)) if a > 0 else None
     xs, ys = [p[0] for p in points], [p[1] for p in points]
     c.paint(fn, min(xs) - 1, min(ys) - 1, max(xs) + 1, max(ys) + 1)
@@ -410,6 +442,6 @@ def polygon(c, points, colour, alpha=1.0):
 def rect(c, x0, y0, x1, y1, colour, alpha=1.0):
     colour_at = colour if callable(colour) else (lambda x, y: colour)
     def fn(x, y):
-        a = clamp(min(x - x0, x1 - x, y - y0, y1 - y) + 0.5) * alpha
+        a = clamp(min(x - x0, x1 - x, y - y0, y1 - y) / c.edge + 0.5) * alpha
         return (a, colour_at(x, y)) if a > 0 else None
     c.paint(fn, x0 - 1, y0 - 1, x1 + 1, y1 + 1)

@@ -1,7 +1,10 @@
 """The five puzzle pictures and the splash picture, drawn procedurally at any size.
 
-Each scene places its parts in fractions of the width and height, so a scene can be drawn
-small for a quick look and at full size for the shipped file.
+Each scene places its parts in fractions of the width and height, and whatever it once set in
+pixels (a texture's grain, a thin line, a window's frame) in board pixels u: a 240th of the
+height. So a scene drawn at 642 x 480 is the one drawn at the board's 321 x 240, with only its
+edges sharper, and the board's sample of every second pixel at a display scale of 1 looks like
+the smaller drawing. Edges are smoothed over one pixel of the canvas they are drawn on.
 """
 import math
 
@@ -10,27 +13,28 @@ from .raster import (Canvas, Noise, Random, clamp, coverage, ellipse, gradient, 
 
 
 def _ripple_reflection(c, top, bottom, darken, tint, noise, strength, streak_scale):
-    """Fills rows top..bottom with the picture above `top` mirrored in rippled water."""
-    w, h = c.w, c.h
-    for y in range(int(top), int(bottom)):
+    """Fills the scene from `top` down to `bottom` with the picture above `top` mirrored in
+    rippled water."""
+    h = c.h
+
+    def water(x, y):
         depth = (y - top) / max(1.0, bottom - top)
-        for x in range(w):
-            n = noise(x / (streak_scale * 6.0), y / streak_scale * 1.0)
-            wob = (n - 0.5) * strength * (0.3 + 2.5 * depth) * h
-            my = 2 * top - y - 1 + wob * 0.35
-            col = c.get(x + wob, max(0.0, my))
-            band = noise(x / (streak_scale * 18.0) + 40.0, y / (streak_scale * 0.6))
-            k = darken * (0.92 + 0.16 * band)
-            col = mix(scale(col, k), tint, 0.18 + 0.25 * depth)
-            i = y * w + x
-            c.r[i], c.g[i], c.b[i] = col
+        n = noise(x / (streak_scale * 6.0), y / streak_scale * 1.0)
+        wob = (n - 0.5) * strength * (0.3 + 2.5 * depth) * h
+        my = 2 * top - y + wob * 0.35
+        col = c.get(x + wob, max(0.0, my))
+        band = noise(x / (streak_scale * 18.0) + 40.0, y / (streak_scale * 0.6))
+        k = darken * (0.92 + 0.16 * band)
+        return mix(scale(col, k), tint, 0.18 + 0.25 * depth)
+    c.fill(water, (0, top, c.w * c.sx, bottom))
 
 
 # ---------------------------------------------------------------------------------------------
 # 1. Sunset over hills and a lake
 
 def sunset(w, h):
-    c = Canvas(w, h)
+    c = Canvas(w, h, board_aligned=True)
+    u = h / 240.0
     noise, cloud_noise = Noise(5), Noise(9)
     rng = Random(11)
     horizon = 0.60 * h
@@ -48,8 +52,8 @@ def sunset(w, h):
             v = (y / h - cy) / thick
             if abs(v) > 1.6:
                 continue
-            u = x / w
-            env = smoothstep(x0 - 0.08, x0 + 0.08, u) * (1 - smoothstep(x1 - 0.08, x1 + 0.08, u))
+            f = x / w
+            env = smoothstep(x0 - 0.08, x0 + 0.08, f) * (1 - smoothstep(x1 - 0.08, x1 + 0.08, f))
             dens = cloud_noise.fbm(x / (0.09 * w), y / (0.012 * h), 4)
             a = smoothstep(0.42, 0.62, dens - 0.45 * max(0.0, abs(v) - 0.4)) * env
             if a > 0:
@@ -58,7 +62,7 @@ def sunset(w, h):
                 cloud = mix((96, 52, 104), mix((246, 132, 112), (255, 214, 150), near), lit)
                 col = mix(col, cloud, a * 0.92)
         if d * h < sr * 1.4:
-            col = mix(col, (255, 248, 220), coverage(math.hypot(x - sx, y - sy) - sr))
+            col = mix(col, (255, 248, 220), coverage(math.hypot(x - sx, y - sy) - sr, u))
         return col
 
     c.fill(sky, (0, 0, w, int(horizon) + 1))
@@ -70,15 +74,15 @@ def sunset(w, h):
         if math.hypot(x - mx, y - my) < mr * 3:
             continue
         bright = (1 - y / (0.30 * h)) * rng.uniform(0.4, 1.0)
-        size = max(0.7, rng.uniform(0.0008, 0.0022) * h)
+        size = max(0.7 * u, rng.uniform(0.0008, 0.0022) * h)
         ellipse(c, x, y, size, size, (255, 250, 232), alpha=bright)
     def halo(x, y):
         d = math.hypot(x - mx, y - my) / mr
         return (0.22 * math.exp(-1.6 * (d - 1)), (250, 236, 214)) if d > 1 else None
     c.paint(halo, mx - 4 * mr, my - 4 * mr, mx + 4 * mr, my + 4 * mr)
     def moon(x, y):
-        lit = coverage(math.hypot(x - mx, y - my) - mr)
-        shadow = coverage(math.hypot(x - mx - 0.42 * mr, y - my + 0.18 * mr) - mr * 0.92)
+        lit = coverage(math.hypot(x - mx, y - my) - mr, u)
+        shadow = coverage(math.hypot(x - mx - 0.42 * mr, y - my + 0.18 * mr) - mr * 0.92, u)
         a = lit * (1 - shadow)
         return (a, (252, 244, 224)) if a > 0 else None
     c.paint(moon, mx - mr - 2, my - mr - 2, mx + mr + 2, my + mr + 2)
@@ -90,8 +94,8 @@ def sunset(w, h):
     mid = lambda x: ridge(0.010, [(0.045, 3.3, 3.6), (0.012, 13.0, 1.0), (0.005, 31.0, 2.2)], x)
 
     def near(x):   # the headland on the left
-        u = x / w
-        return horizon - h * (0.19 * max(0.0, 1 - u / 0.42) ** 1.4 + 0.01 * math.sin(u * 40)) + 2
+        f = x / w
+        return horizon - h * (0.19 * max(0.0, 1 - f / 0.42) ** 1.4 + 0.01 * math.sin(f * 40)) + 2 * u
 
     def hills(x, y):
         return None
@@ -99,7 +103,7 @@ def sunset(w, h):
     def layer(profile, colour_fn):
         def fn(x, y):
             top = profile(x)
-            a = clamp(y - top + 0.5)
+            a = clamp((y - top) / u + 0.5)
             return (a, colour_fn(x, y, top)) if a > 0 else None
         c.paint(fn, 0, horizon - 0.3 * h, w, horizon)
 
@@ -118,8 +122,8 @@ def sunset(w, h):
     # birds
     for bx, by, s in ((0.24, 0.17, 0.013), (0.28, 0.15, 0.010), (0.31, 0.19, 0.008), (0.20, 0.21, 0.007)):
         bx, by, s = bx * w, by * h, s * h
-        line(c, bx - s, by - 0.4 * s, bx, by, max(1.2, s * 0.18), (34, 22, 54))
-        line(c, bx, by, bx + s, by - 0.5 * s, max(1.2, s * 0.18), (34, 22, 54))
+        line(c, bx - s, by - 0.4 * s, bx, by, max(1.2 * u, s * 0.18), (34, 22, 54))
+        line(c, bx, by, bx + s, by - 0.5 * s, max(1.2 * u, s * 0.18), (34, 22, 54))
 
     # the lake mirrors all of it
     _ripple_reflection(c, horizon, h, 0.78, (40, 34, 90), noise, 0.012, 0.004 * h)
@@ -142,8 +146,8 @@ def sunset(w, h):
     ellipse(c, bx + bl * 0.05, by - 0.046 * h, 0.009 * h, 0.010 * h, dark)
     polygon(c, [(bx - 0.012 * h, by - 0.006 * h), (bx + 0.022 * h, by - 0.006 * h), (bx + 0.018 * h, by - 0.036 * h),
                 (bx - 0.004 * h, by - 0.038 * h)], dark)
-    line(c, bx + 0.012 * h, by - 0.028 * h, bx + 0.09 * w, by - 0.095 * h, max(1.0, 0.0016 * h), dark)
-    line(c, bx + 0.09 * w, by - 0.095 * h, bx + 0.092 * w, by + 0.004 * h, max(0.6, 0.0006 * h), (70, 50, 80))
+    line(c, bx + 0.012 * h, by - 0.028 * h, bx + 0.09 * w, by - 0.095 * h, max(1.0 * u, 0.0016 * h), dark)
+    line(c, bx + 0.09 * w, by - 0.095 * h, bx + 0.092 * w, by + 0.004 * h, max(0.6 * u, 0.0006 * h), (70, 50, 80))
     ellipse(c, bx, by + 0.016 * h, bl * 0.55, 0.004 * h, (70, 50, 96), 0.5)
 
     # reeds in the corners
@@ -159,7 +163,7 @@ def sunset(w, h):
             def blade(x, y, x0=x0, top=top, height=height, bend=bend, width=width, col=col):
                 t = clamp((h - y) / height)
                 cx = x0 + bend * t * t
-                a = coverage(abs(x - cx) - width * 0.5 * (1 - t) - 0.3)
+                a = coverage(abs(x - cx) - width * 0.5 * (1 - t) - 0.3 * u, u)
                 return (a, col) if y >= top and a > 0 else None
             c.paint(blade, min(x0, x0 + bend) - width, top, max(x0, x0 + bend) + width, h)
             if rng.next() < 0.35:
@@ -240,7 +244,8 @@ def _boat(c, x, waterline, length, hull, trim, cabin, mirror=False, sail=None):
 
 
 def harbour(w, h):
-    c = Canvas(w, h)
+    c = Canvas(w, h, board_aligned=True)
+    u = h / 240.0
     noise = Noise(21)
     rng = Random(7)
     quay_top, water = 0.50 * h, 0.555 * h
@@ -254,7 +259,7 @@ def harbour(w, h):
     # a green headland far behind
     def headland(x, y):
         top = 0.41 * h - 0.05 * h * math.exp(-((x / w - 0.18) / 0.16) ** 2) - 0.01 * h * math.sin(x / w * 17)
-        a = clamp(y - top + 0.5)
+        a = clamp((y - top) / u + 0.5)
         if a <= 0:
             return None
         n = noise.fbm(x / (0.02 * w), y / (0.02 * h), 3)
@@ -272,15 +277,15 @@ def harbour(w, h):
         top = quay_top - bh
         wall = colours[i % len(colours)]
         rect(c, x, top, x + bw + 1, quay_top, lambda px, py, wall=wall: scale(
-            wall, 0.92 + 0.12 * noise(px / 9.0, py / 9.0)))
+            wall, 0.92 + 0.12 * noise(px / (9.0 * u), py / (9.0 * u))))
         roof = (150, 64, 52) if i % 3 else (96, 92, 100)
-        polygon(c, [(x - 0.004 * w, top + 1), (x + bw / 2, top - bw * 0.38), (x + bw + 0.004 * w, top + 1)], roof)
+        polygon(c, [(x - 0.004 * w, top + u), (x + bw / 2, top - bw * 0.38), (x + bw + 0.004 * w, top + u)], roof)
         floors = max(2, int(bh / (0.055 * h)))
         for f in range(floors):
             fy = top + 0.02 * h + f * (bh - 0.03 * h) / floors
             for k in range(2):
                 wx = x + bw * (0.2 + 0.42 * k)
-                rect(c, wx - 1, fy - 1, wx + bw * 0.2 + 1, fy + 0.036 * h + 1, (250, 250, 246))
+                rect(c, wx - u, fy - u, wx + bw * 0.2 + u, fy + 0.036 * h + u, (250, 250, 246))
                 rect(c, wx, fy, wx + bw * 0.2, fy + 0.036 * h, (42, 62, 96))
         rect(c, x + bw * 0.4, quay_top - 0.05 * h, x + bw * 0.6, quay_top, scale(wall, 0.45))
         x += bw
@@ -290,25 +295,25 @@ def harbour(w, h):
     def quay(x, y):
         row = int((y - quay_top) / (0.018 * h))
         brick = int((x + row * 0.02 * w) / (0.04 * w))
-        joint = (y - quay_top) % (0.018 * h) < 1.2 or (x + row * 0.02 * w) % (0.04 * w) < 1.2
+        joint = (y - quay_top) % (0.018 * h) < 1.2 * u or (x + row * 0.02 * w) % (0.04 * w) < 1.2 * u
         base = mix((150, 140, 126), (118, 110, 100), noise(brick * 1.7, row * 2.3))
         return (1.0, scale(base, 0.7) if joint else base)
     c.paint(quay, 0.32 * w, quay_top, w, water)
 
     # the breakwater and the lighthouse on the left
     def rocks(x, y):
-        top = quay_top + 0.01 * h - 0.012 * h * noise(x / 14.0, 3.0) - 0.02 * h * (1 - x / (0.34 * w))
-        a = clamp(y - top + 0.5)
+        top = quay_top + 0.01 * h - 0.012 * h * noise(x / (14.0 * u), 3.0) - 0.02 * h * (1 - x / (0.34 * w))
+        a = clamp((y - top) / u + 0.5)
         if a <= 0 or x > 0.34 * w:
             return None
-        n = noise.fbm(x / 10.0, y / 10.0, 3)
+        n = noise.fbm(x / (10.0 * u), y / (10.0 * u), 3)
         return (a, mix((96, 92, 90), (160, 152, 140), n))
     c.paint(rocks, 0, 0.4 * h, 0.35 * w, water)
     lx, base, top = 0.12 * w, quay_top - 0.015 * h, 0.15 * h
     def tower(x, y):
         t = (y - top) / (base - top)
         half = (0.024 + 0.014 * t) * w
-        a = clamp(half - abs(x - lx) + 0.5) * clamp(y - top + 0.5) * clamp(base - y + 0.5)
+        a = clamp((half - abs(x - lx)) / u + 0.5) * clamp((y - top) / u + 0.5) * clamp((base - y) / u + 0.5)
         if a <= 0:
             return None
         red = int(t * 5) % 2 == 0
@@ -319,14 +324,14 @@ def harbour(w, h):
     rect(c, lx - 0.03 * w, top - 0.008 * h, lx + 0.03 * w, top + 0.004 * h, (40, 40, 46))
     rect(c, lx - 0.018 * w, top - 0.055 * h, lx + 0.018 * w, top - 0.008 * h, (255, 236, 150))
     for k in (-1, 0, 1):
-        line(c, lx + k * 0.012 * w, top - 0.055 * h, lx + k * 0.012 * w, top - 0.008 * h, max(1.0, 0.002 * w), (40, 40, 46))
+        line(c, lx + k * 0.012 * w, top - 0.055 * h, lx + k * 0.012 * w, top - 0.008 * h, max(1.0 * u, 0.002 * w), (40, 40, 46))
     polygon(c, [(lx - 0.026 * w, top - 0.054 * h), (lx, top - 0.085 * h), (lx + 0.026 * w, top - 0.054 * h)],
             (178, 36, 36))
     # gulls
     for gx, gy, s in ((0.30, 0.10, 0.012), (0.36, 0.14, 0.009), (0.75, 0.30, 0.01)):
         gx, gy, s = gx * w, gy * h, s * w
-        line(c, gx - s, gy - 0.35 * s, gx, gy, max(1.0, 0.16 * s), (70, 76, 90))
-        line(c, gx, gy, gx + s, gy - 0.4 * s, max(1.0, 0.16 * s), (70, 76, 90))
+        line(c, gx - s, gy - 0.35 * s, gx, gy, max(1.0 * u, 0.16 * s), (70, 76, 90))
+        line(c, gx, gy, gx + s, gy - 0.4 * s, max(1.0 * u, 0.16 * s), (70, 76, 90))
 
     _ripple_reflection(c, water, h, 0.72, (18, 78, 104), noise, 0.02, 0.006 * h)
 
@@ -348,7 +353,8 @@ def harbour(w, h):
 # 3. A stained-glass rose window
 
 def rose_window(w, h):
-    c = Canvas(w, h)
+    c = Canvas(w, h, board_aligned=True)
+    u = h / 240.0
     noise = Noise(33)
     cx, cy = 0.5 * w, 0.5 * h
     R = 0.47 * h
@@ -362,8 +368,8 @@ def rose_window(w, h):
     ring2 = ["gold", "sky", "ruby", "leaf", "amber", "violet", "teal", "flame"]
     corners = {(0, 0): ("emerald", "leaf"), (1, 0): ("cobalt", "sky"), (0, 1): ("amber", "gold"),
                (1, 1): ("violet", "rose")}
-    px = 1.0   # edge softness in pixels
-    lw = max(1.2, 0.006 * h)   # lead width
+    px = u   # edge softness
+    lw = max(1.2 * u, 0.006 * h)   # lead width
 
     def pane(col, x, y, cell):
         """Glass lit from behind: uneven thickness and a brighter middle."""
@@ -381,15 +387,15 @@ def rose_window(w, h):
             key = (int(x >= cx), int(y >= cy))
             a_col, b_col = corners[key]
             s = 0.075 * h
-            u, v = (x + y) / s, (x - y) / s
-            iu, iv = math.floor(u), math.floor(v)
-            fu, fv = u - iu, v - iv
+            p, q = (x + y) / s, (x - y) / s
+            iu, iv = math.floor(p), math.floor(q)
+            fu, fv = p - iu, q - iv
             edge = min(fu, 1 - fu, fv, 1 - fv) * s / math.sqrt(2)
             col = pane(glass[a_col if (iu + iv) % 2 else b_col], x, y, iu * 31 + iv)
             col = mix(lead, col, clamp((edge - lw / 2) / px))
             # the stone frame of the circle
             ring = abs(r - R * 1.025) - 0.028 * R
-            stone_col = scale(stone, 0.85 + 0.25 * noise(x / 6.0, y / 6.0))
+            stone_col = scale(stone, 0.85 + 0.25 * noise(x / (6.0 * u), y / (6.0 * u)))
             col = mix(col, stone_col, clamp(0.5 - ring / px))
             # the outer border of the panel
             border = min(x, w - x, y, h - y) - 0.022 * h
@@ -474,7 +480,7 @@ def rose_window(w, h):
 # ---------------------------------------------------------------------------------------------
 # 4. Hot-air balloons over fields
 
-def _balloon(c, cx, cy, r, colours, gores=12, light=(-0.5, -0.6)):
+def _balloon(c, cx, cy, r, colours, gores=12, light=(-0.5, -0.6), board_pixel=1.0):
     """A balloon whose envelope is centred at (cx, cy) with radius r; the basket hangs below."""
     def half_width(v):   # v: rows below the centre, in radii
         if v <= 0.5:
@@ -495,9 +501,9 @@ def _balloon(c, cx, cy, r, colours, gores=12, light=(-0.5, -0.6)):
         hw = half_width(v)
         if hw <= 0:
             return None
-        a = coverage((abs(u) - hw) * r) * coverage((-1.0 - v) * r * -1 - 0.0) if v < 0 else coverage((abs(u) - hw) * r)
+        a = coverage((abs(u) - hw) * r, board_pixel)
         if v < 0:
-            a = coverage((math.hypot(u, v) - 1.0) * r)
+            a = coverage((math.hypot(u, v) - 1.0) * r, board_pixel)
         if a <= 0:
             return None
         s = clamp(u / hw, -1.0, 1.0)
@@ -523,13 +529,14 @@ def _balloon(c, cx, cy, r, colours, gores=12, light=(-0.5, -0.6)):
     # the mouth, the ropes and the basket
     rect(c, cx - 0.16 * r, cy + 1.28 * r, cx + 0.16 * r, cy + 1.38 * r, (60, 40, 30))
     for k in (-1, 1):
-        line(c, cx + k * 0.15 * r, cy + 1.36 * r, cx + k * 0.12 * r, cy + 1.62 * r, max(0.8, 0.015 * r), (70, 56, 44))
+        line(c, cx + k * 0.15 * r, cy + 1.36 * r, cx + k * 0.12 * r, cy + 1.62 * r, max(0.8 * board_pixel, 0.015 * r), (70, 56, 44))
     rect(c, cx - 0.14 * r, cy + 1.60 * r, cx + 0.14 * r, cy + 1.82 * r,
-         lambda x, y: mix((156, 104, 56), (110, 70, 36), (int((x - cx) / max(1.0, 0.05 * r)) % 2) * 0.5))
+         lambda x, y: mix((156, 104, 56), (110, 70, 36), (int((x - cx) / max(1.0 * board_pixel, 0.05 * r)) % 2) * 0.5))
 
 
 def balloons(w, h):
-    c = Canvas(w, h)
+    c = Canvas(w, h, board_aligned=True)
+    u = h / 240.0
     noise = Noise(44)
     horizon = 0.74 * h
     c.fill(lambda x, y: gradient([(0.0, (40, 110, 206)), (0.55, (110, 170, 230)), (1.0, (204, 226, 240))],
@@ -541,8 +548,8 @@ def balloons(w, h):
     # hills and a patchwork of fields below
     def hills(x, y):
         top = horizon - 0.03 * h * (1 + math.sin(x / w * 6.0 + 1.0)) - 0.012 * h * math.sin(x / w * 17.0)
-        a = clamp(y - top + 0.5)
-        return (a, mix((110, 150, 170), (90, 130, 140), noise(x / 30.0, y / 30.0))) if a > 0 else None
+        a = clamp((y - top) / u + 0.5)
+        return (a, mix((110, 150, 170), (90, 130, 140), noise(x / (30.0 * u), y / (30.0 * u)))) if a > 0 else None
     c.paint(hills, 0, horizon - 0.08 * h, w, horizon + 2)
     field_colours = [(120, 170, 70), (190, 190, 80), (90, 140, 60), (214, 180, 96), (150, 180, 80),
                      (70, 120, 60), (200, 160, 70), (130, 160, 60)]
@@ -550,15 +557,15 @@ def balloons(w, h):
     def fields(x, y):
         depth = (y - horizon) / (h - horizon)   # 0 far, 1 near
         persp = 0.15 + 0.85 * depth
-        u = (x - 0.5 * w) / (w * persp) + 10
+        across = (x - 0.5 * w) / (w * persp) + 10
         v = math.log(1 + 6 * depth) * 3.2
-        iu, iv = math.floor(u * 1.3 + v * 0.35), math.floor(v)
+        iu, iv = math.floor(across * 1.3 + v * 0.35), math.floor(v)
         col = field_colours[(iu * 5 + iv * 3) % len(field_colours)]
-        fu, fv = (u * 1.3 + v * 0.35) % 1, v % 1
+        fu, fv = (across * 1.3 + v * 0.35) % 1, v % 1
         # furrows and hedges
         stripes = 0.92 + 0.08 * math.sin((fu * 40 + iv) * (1 + (iu % 2)))
-        col = scale(col, stripes * (0.85 + 0.25 * noise.fbm(x / 18.0, y / 18.0, 2)))
-        hedge = min(fu, 1 - fu) * w * persp / 1.3 < 2.0 + 2 * depth or min(fv, 1 - fv) * 60 * (0.3 + depth) < 1.0
+        col = scale(col, stripes * (0.85 + 0.25 * noise.fbm(x / (18.0 * u), y / (18.0 * u), 2)))
+        hedge = min(fu, 1 - fu) * w * persp / 1.3 < (2.0 + 2 * depth) * u or min(fv, 1 - fv) * 60 * (0.3 + depth) < 1.0
         if hedge:
             col = (46, 78, 40)
         # haze in the distance
@@ -569,7 +576,7 @@ def balloons(w, h):
         depth = (y - horizon) / (h - horizon)
         centre = w * (0.62 + 0.16 * math.sin(depth * 5.0 + 0.6) * depth)
         half = (0.004 + 0.05 * depth) * w
-        a = coverage(abs(x - centre) - half)
+        a = coverage(abs(x - centre) - half, u)
         return (a, mix((150, 190, 220), (70, 120, 180), depth)) if a > 0 else None
     c.paint(river, 0, horizon + 1, w, h)
     # trees dotted about
@@ -583,13 +590,13 @@ def balloons(w, h):
                 lambda px, py, u, v: mix((70, 120, 50), (30, 64, 30), clamp(0.5 + 0.5 * (u + v) / 1.4)))
 
     # the balloons, far ones first
-    _balloon(c, 0.12 * w, 0.62 * h, 0.030 * h, [(190, 60, 160), (246, 190, 220)])
-    _balloon(c, 0.57 * w, 0.56 * h, 0.050 * h, [hsv(i / 6, 0.85, 0.95) for i in range(6)], gores=12)
-    _balloon(c, 0.86 * w, 0.50 * h, 0.065 * h, [(40, 160, 80), (250, 214, 60)], gores=10)
+    _balloon(c, 0.12 * w, 0.62 * h, 0.030 * h, [(190, 60, 160), (246, 190, 220)], board_pixel=u)
+    _balloon(c, 0.57 * w, 0.56 * h, 0.050 * h, [hsv(i / 6, 0.85, 0.95) for i in range(6)], gores=12, board_pixel=u)
+    _balloon(c, 0.86 * w, 0.50 * h, 0.065 * h, [(40, 160, 80), (250, 214, 60)], gores=10, board_pixel=u)
     _balloon(c, 0.72 * w, 0.20 * h, 0.110 * h, [(30, 80, 180), (246, 246, 240), (30, 80, 180), (210, 40, 40)],
-             gores=12)
+             gores=12, board_pixel=u)
     _balloon(c, 0.30 * w, 0.34 * h, 0.175 * h, [(220, 40, 40), (250, 180, 40), (246, 120, 30), (250, 220, 80)],
-             gores=14)
+             gores=14, board_pixel=u)
     return c
 
 
@@ -597,7 +604,11 @@ def balloons(w, h):
 # 5. A flower garden
 
 def garden(w, h):
-    c = Canvas(w, h)
+    # A garden is wider than the board: drawn at 3:2 whatever the canvas's shape, so at the
+    # board's 4:3 it comes out squeezed as the board squeezes the shipped 3:2 picture.
+    c = Canvas(w, h, scene_width=1.5 * h, board_aligned=True)
+    w = 1.5 * h
+    u = h / 240.0
     noise = Noise(55)
     rng = Random(19)
     hedge_top, hedge_bottom = 0.24 * h, 0.40 * h
@@ -622,8 +633,8 @@ def garden(w, h):
     # the hedge with an arch in the middle, and the lawn seen through it
     ax0, ax1 = 0.42 * w, 0.58 * w
     def hedge(x, y):
-        top = hedge_top + 0.01 * h * math.sin(x / w * 30) + 0.005 * h * noise(x / 6.0, 1.0)
-        a = clamp(y - top + 0.5)
+        top = hedge_top + 0.01 * h * math.sin(x / w * 30) + 0.005 * h * noise(x / (6.0 * u), 1.0)
+        a = clamp((y - top) / u + 0.5)
         if a <= 0:
             return None
         # the opening under the arch
@@ -640,7 +651,7 @@ def garden(w, h):
     acx, acy, arch_r = (ax0 + ax1) / 2, hedge_top + 0.06 * h, (ax1 - ax0) / 2
     def arbour(x, y):
         d = abs(math.hypot(x - acx, y - acy) - arch_r * 1.02) if y < acy else min(abs(x - ax0 + 0.01 * w), abs(x - ax1 - 0.01 * w))
-        a = coverage(d - 0.008 * w)
+        a = coverage(d - 0.008 * w, u)
         return (a, (246, 244, 236)) if a > 0 else None
     c.paint(arbour, ax0 - 0.03 * w, acy - arch_r * 1.1, ax1 + 0.03 * w, hedge_bottom + 0.02 * h)
     for i in range(26):
@@ -660,10 +671,10 @@ def garden(w, h):
         half = (0.035 + 0.17 * depth) * w
         centre = 0.5 * w + 0.04 * w * math.sin(depth * 3.0)
         d = abs(x - centre) - half
-        if d < 1.0:
-            pebble = noise(x / (0.004 * w + 3 * depth), y / (0.003 * w + 2 * depth))
+        if d < u:
+            pebble = noise(x / (0.004 * w + 3 * depth * u), y / (0.003 * w + 2 * depth * u))
             gravel = mix((214, 196, 160), (170, 150, 120), pebble)
-            col = mix(gravel, col, clamp(d + 0.5))
+            col = mix(gravel, col, clamp(d / u + 0.5))
             if -0.012 * w < d < 0:   # a stone edging
                 col = mix(col, (150, 146, 140), 0.6)
         return col
@@ -687,7 +698,7 @@ def garden(w, h):
 
     def tulip(x, y, s, k):
         stem_h = 0.06 * h * s
-        line(c, x, y, x + 0.004 * w * s * (k - 0.5), y - stem_h, max(1.0, 0.003 * w * s), (46, 110, 40))
+        line(c, x, y, x + 0.004 * w * s * (k - 0.5), y - stem_h, max(1.0 * u, 0.003 * w * s), (46, 110, 40))
         polygon(c, [(x, y - stem_h * 0.1), (x - 0.012 * w * s, y - stem_h * 0.6), (x - 0.002 * w * s, y - stem_h * 0.3)],
                 (70, 140, 56))
         col = [(214, 30, 46), (240, 70, 60), (250, 200, 50), (230, 60, 120)][int(k * 4)]
@@ -701,7 +712,7 @@ def garden(w, h):
     def lavender(x, y, s, k):
         stem_h = 0.07 * h * s * (0.8 + 0.4 * k)
         lean = 0.01 * w * s * (k - 0.5)
-        line(c, x, y, x + lean, y - stem_h, max(1.0, 0.002 * w * s), (90, 130, 80))
+        line(c, x, y, x + lean, y - stem_h, max(1.0 * u, 0.002 * w * s), (90, 130, 80))
         for j in range(7):
             t = 0.55 + 0.45 * j / 6
             bx, by = x + lean * t, y - stem_h * t
@@ -710,7 +721,7 @@ def garden(w, h):
 
     def flower(x, y, s, k, petal, centre, n, size):
         rr = size * w * s
-        line(c, x, y, x, y - 0.05 * h * s, max(1.0, 0.003 * w * s), (50, 110, 40))
+        line(c, x, y, x, y - 0.05 * h * s, max(1.0 * u, 0.003 * w * s), (50, 110, 40))
         fy = y - 0.05 * h * s
         for i in range(n):
             a = 2 * math.pi * (i + k) / n
@@ -732,7 +743,7 @@ def garden(w, h):
         ellipse(c, bx + sgn * bs * 0.6, by - bs * 0.3, bs * 0.6, bs * 0.5, (244, 130, 30))
         ellipse(c, bx + sgn * bs * 0.5, by + bs * 0.35, bs * 0.4, bs * 0.35, (230, 100, 20))
         ellipse(c, bx + sgn * bs * 0.75, by - bs * 0.4, bs * 0.15, bs * 0.13, (30, 20, 20))
-    line(c, bx, by - bs * 0.6, bx, by + bs * 0.6, max(1.0, bs * 0.18), (30, 20, 20))
+    line(c, bx, by - bs * 0.6, bx, by + bs * 0.6, max(1.0 * u, bs * 0.18), (30, 20, 20))
     return c
 
 
@@ -798,7 +809,7 @@ def splash():
     line_y = ty + title.pad + 56 + 14
     sub = text_mask("A Sliding Picture Puzzle", 2, smooth=0.4, pad=3)
     c.mask(sub, (236, 230, 252), int(round((222 + w - 14) / 2 - sub.w / 2)), line_y)
-    maker = text_mask("Quillmoor Studios  ·  Version 1.0.2", 1, spacing=1, pad=0)
+    maker = text_mask("Quillmoor Studios", 1, spacing=1, pad=0)
     c.mask(maker, (232, 190, 92), int(round((222 + w - 14) / 2 - maker.w / 2)), line_y + 34)
     # a thin gold rule above the copyright line
     rule_y = COPYRIGHT_BOX[1] - 11

@@ -3,13 +3,17 @@
 // CTest, and in the installed data folder by the install test.
 #include "engine/Bitmap.h"
 #include "pictures/BitmapFile.h"
+#include "pictures/JpegFile.h"
 #include "pictures/Pictures.h"
 
 #include <QtTest>
 
 #include <algorithm>
+#include <array>
 #include <cctype>
 #include <cstdlib>
+#include <fstream>
+#include <iterator>
 #include <string>
 
 namespace {
@@ -32,6 +36,46 @@ double CellDifference(const Bitmap& board, int a, int b)
 
 std::string Extension(const std::string& name) { return name.substr(name.rfind('.')); }
 
+// The size a picture file declares, read by the game's readers.
+std::pair<std::int32_t, std::int32_t> StoredSize(const std::string& path)
+{
+    if (PictureKindOf(path) == PictureKind::Bitmap) {
+        const Bitmap whole = LoadBitmapFile(path);
+        return {whole.Width, whole.Height};
+    }
+    std::ifstream in(path, std::ios::binary);
+    return JpegDataSize(std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()));
+}
+
+// Mean absolute difference of each colour channel (red, green, blue) between two pictures of one size.
+std::array<double, 3> MeanDifference(const Bitmap& a, const Bitmap& b)
+{
+    std::array<double, 3> total{};
+    for (int y = 0; y < a.Height; ++y)
+        for (int x = 0; x < a.Width; ++x)
+            for (int k = 0; k < 3; ++k)
+                total[std::size_t(k)] += std::abs(Channel(a.Pixel(x, y), 16 - 8 * k) - Channel(b.Pixel(x, y), 16 - 8 * k));
+    for (double& channel : total)
+        channel /= double(a.Width) * a.Height;
+    return total;
+}
+
+// The most a channel of the board's sample of a shipped picture may differ from the scene
+// drawn at the board's size, on average over the board, in levels of 255. For a JPEG that is
+// its noise: the pictures are of quality 90 with colour at every pixel, about 1 to 2 levels,
+// and the garden, sampled at steps that are not whole, takes pixels up to half a pixel from the
+// board pixels' centres, about 1 level more. A bitmap has no noise; what is left is the
+// rounding of the drawing's arithmetic.
+constexpr double MaxMeanDifferenceJpeg = 3.0;
+constexpr double MaxMeanDifferenceBitmap = 0.5;
+
+void AddPictureRows()
+{
+    QTest::addColumn<QString>("name");
+    for (const std::string& name : PictureCandidates())
+        QTest::newRow(name.c_str()) << QString::fromStdString(name);
+}
+
 } // namespace
 
 class ShippedPicturesTests : public QObject {
@@ -53,12 +97,7 @@ private slots:
         QVERIFY(has([](const std::string& n) { return PictureKindOf(n) == PictureKind::Bitmap; }));
     }
 
-    void eachPictureLoadsWithNineDistinctTiles_data()
-    {
-        QTest::addColumn<QString>("name");
-        for (const std::string& name : PictureCandidates())
-            QTest::newRow(name.c_str()) << QString::fromStdString(name);
-    }
+    void eachPictureLoadsWithNineDistinctTiles_data() { AddPictureRows(); }
 
     void eachPictureLoadsWithNineDistinctTiles()
     {
@@ -80,6 +119,57 @@ private slots:
                 if (difference < 6.0)
                     QFAIL(qPrintable(QString("cells %1 and %2 differ by only %3 levels").arg(a).arg(b).arg(difference)));
             }
+    }
+
+    void eachPictureFillsTheBoardAtDoubleScale_data() { AddPictureRows(); }
+
+    void eachPictureFillsTheBoardAtDoubleScale()
+    {
+        // At a display scale of 2 the board is 642 x 480 device pixels: a picture of at least
+        // that size each way gives each of them a picture pixel of its own, where a smaller one
+        // repeats its pixels in blocks.
+        QFETCH(QString, name);
+        std::pair<std::int32_t, std::int32_t> size;
+        try {
+            size = StoredSize("Images/" + name.toStdString());
+        } catch (const std::exception& error) {
+            QFAIL(error.what());
+        }
+        if (size.first < 642 || size.second < 480)
+            QFAIL(qPrintable(QString("%1 x %2 is smaller than 642 x 480").arg(size.first).arg(size.second)));
+    }
+
+    void boardSampleLooksLikeTheSceneAtBoardSize_data() { AddPictureRows(); }
+
+    void boardSampleLooksLikeTheSceneAtBoardSize()
+    {
+        // At a display scale of 1 the board takes every second pixel of a 642 x 480 picture
+        // (of the garden's 720 columns, steps that are not whole). What it takes must look like
+        // the scene drawn at the board's own 321 x 240, as clean, not a sharper drawing's
+        // jagged edges: the asset generator draws the scenes for this (the test
+        // ShippedPicturesDrawn, before this one).
+        QFETCH(QString, name);
+        const char* drawings = std::getenv("PICTARIA_BOARD_DRAWINGS");
+        if (!drawings)
+            QSKIP("no board drawings: CTest makes them in ShippedPicturesDrawn");
+        Bitmap sample, drawing;
+        try {
+            sample = LoadBoardPicture("Images/" + name.toStdString());
+            drawing = LoadBitmapFile(std::string(drawings) + "/" + name.toStdString() + ".bmp");
+        } catch (const std::exception& error) {
+            QFAIL(error.what());
+        }
+        QCOMPARE(drawing.Width, sample.Width);
+        QCOMPARE(drawing.Height, sample.Height);
+        const std::array<double, 3> difference = MeanDifference(sample, drawing);
+        const double bound = PictureKindOf(name.toStdString()) == PictureKind::Bitmap ? MaxMeanDifferenceBitmap
+                                                                                      : MaxMeanDifferenceJpeg;
+        if (*std::max_element(difference.begin(), difference.end()) > bound)
+            QFAIL(qPrintable(QString("mean differences (red, green, blue) %1, %2, %3 levels, over %4")
+                                 .arg(difference[0], 0, 'f', 2)
+                                 .arg(difference[1], 0, 'f', 2)
+                                 .arg(difference[2], 0, 'f', 2)
+                                 .arg(bound)));
     }
 
     void overlaysShowOnlyADigit_data()
