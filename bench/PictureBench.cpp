@@ -251,7 +251,7 @@ public:
         if (setjmp(errors_.jump))
             Failed();
         jpeg_create_decompress(&cinfo_);
-        cinfo_.mem->max_memory_to_use = MaxJpegMemory;
+        cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
         jpeg_stdio_src(&cinfo_, file_.Stream());
         jpeg_read_header(&cinfo_, TRUE);
         cinfo_.dct_method = JDCT_ISLOW;
