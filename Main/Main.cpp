@@ -20,6 +20,7 @@
 
 #include <QEvent>
 #include <QFile>
+#include <QGuiApplication>
 #include <QMessageBox>
 
 #include <algorithm>
@@ -54,6 +55,16 @@ void ShellOpenBesideProgram(const char* name)
     path += '"';
     ShellOpen(path);
 }
+
+// The platform's busy cursor over all the game's windows while a picture loads (a large
+// progressive photo takes a second or more), given back however the load ends.
+class BusyCursor {
+public:
+    BusyCursor() { QGuiApplication::setOverrideCursor(Qt::WaitCursor); }
+    ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
+    BusyCursor(const BusyCursor&) = delete;
+    BusyCursor& operator=(const BusyCursor&) = delete;
+};
 
 } // namespace
 
@@ -169,6 +180,7 @@ void TfrmMain::CreateComponents()
     // touching the game.
     dlgOpenPicture->Preview = [](const std::string& path) {
         try {
+            const BusyCursor busy;
             // At the board's own scale, so the preview is as sharp as the board.
             QImage image = ToImage(LoadBoardPicture(path, GameState.BoardScale));
             image.setDevicePixelRatio(GameState.BoardScale);
@@ -236,7 +248,11 @@ bool TfrmMain::event(QEvent* event)
 
 void TfrmMain::FitBoardToScreen()
 {
-    SetBoardScale(BoardScaleFor(devicePixelRatioF()));
+    const int scale = std::min(BoardScaleFor(devicePixelRatioF()), MaxBoardScale);
+    if (scale == GameState.BoardScale)
+        return;
+    const BusyCursor busy;   // the picture in play is read again at the new size
+    SetBoardScale(scale);
 }
 
 void TfrmMain::FormShow()
@@ -285,6 +301,7 @@ void TfrmMain::chkShowNumbersClick()
 
 void TfrmMain::NewGame2Click()
 {
+    const BusyCursor busy;
     StartNewGame("");
 }
 
@@ -297,8 +314,10 @@ void TfrmMain::LoadPicture1Click()
     } catch (const std::exception&) {
         return;
     }
-    if (chosen)
+    if (chosen) {
+        const BusyCursor busy;
         StartNewGame(dlgOpenPicture->FileName);
+    }
 }
 
 void TfrmMain::Exit1Click()

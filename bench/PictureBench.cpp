@@ -172,7 +172,9 @@ Bitmap PhotoLike(std::int32_t width, std::int32_t height)
     return picture;
 }
 
-enum class Kind { Baseline, Progressive, Bitmap, Small };
+// Progressive444: a 48-megapixel progressive photo at 4:4:4 (what ImageMagick writes at quality 90),
+// whose coefficients take 288 MB, more than a fixed 256 MiB cap ever allowed.
+enum class Kind { Baseline, Progressive, Progressive444, Bitmap, Small };
 
 struct Input {
     std::string name;
@@ -211,6 +213,7 @@ std::vector<Input> MakeInputs(const ScratchFolder& folder)
         {"progressive-24MP.jpg", Kind::Progressive, 5657, 4243, {}},
         {"bitmap-24MP.bmp", Kind::Bitmap, 5657, 4243, {}},
         {"small-640x480.jpg", Kind::Small, 640, 480, {}},
+        {"progressive-444-48MP.jpg", Kind::Progressive444, 8000, 6000, {}},
     };
     for (Input& input : inputs)
         input.path = folder.File(input.name);
@@ -223,7 +226,15 @@ std::vector<Input> MakeInputs(const ScratchFolder& folder)
         Write(inputs[3], EncodeJpeg(scene, progressive));
         Write(inputs[4], Bmp24(scene));
     }
-    for (std::size_t i : {0u, 2u, 5u})
+    {
+        // And one 48-megapixel scene the baseline and the progressive 4:4:4 file.
+        const Bitmap scene = PhotoLike(8000, 6000);
+        Write(inputs[2], EncodeJpeg(scene, {}));
+        JpegOptions progressive444 = progressive;
+        progressive444.hSampling = progressive444.vSampling = 1;
+        Write(inputs[6], EncodeJpeg(scene, progressive444));
+    }
+    for (std::size_t i : {0u, 5u})
         Write(inputs[i], EncodeJpeg(PhotoLike(inputs[i].width, inputs[i].height), {}));
     Input ratio2 = inputs[1];
     ratio2.targetWidth = 2 * BoardWidth;
@@ -251,7 +262,7 @@ public:
         if (setjmp(errors_.jump))
             Failed();
         jpeg_create_decompress(&cinfo_);
-        cinfo_.mem->max_memory_to_use = MaxJpegMemory;
+        cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
         jpeg_stdio_src(&cinfo_, file_.Stream());
         jpeg_read_header(&cinfo_, TRUE);
         cinfo_.dct_method = JDCT_ISLOW;
@@ -559,6 +570,12 @@ Verdict Judge(const Input& input, const Result& r)
     case Kind::Progressive:
         v.target = "≤ 1.15 × floor";
         require(ratio <= 1.15, Format("ratio %.2f", ratio) + " > 1.15");
+        break;
+    case Kind::Progressive444:
+        // It must play, at the floor's pace, in its coefficients (288 MB) and little more.
+        v.target = "≤ 1.15 × floor, ≤ 295 MB";
+        require(ratio <= 1.15, Format("ratio %.2f", ratio) + " > 1.15");
+        require(r.loadMB <= 295, Format("%.1f MB", r.loadMB) + " > 295 MB");
         break;
     case Kind::Bitmap:
         v.target = "< 10 ms, < 2 MB";

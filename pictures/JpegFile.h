@@ -8,9 +8,42 @@
 #include <string>
 #include <utility>
 
-// The most working memory libjpeg may take for one picture; a progressive picture whose
-// coefficients need more is refused as soon as decoding starts.
-inline constexpr long MaxJpegMemory = 256L * 1024 * 1024;
+// A progressive (or any multi-scan) picture keeps libjpeg's coefficients for the whole picture,
+// 128 bytes for each 8 x 8 block of each component. Such a picture is refused from its header
+// alone when its coefficients would need more than this many bytes for each byte of the file.
+// A Huffman-coded DC scan spends at least one bit on each block, so no whole, well-formed file
+// of that coding reaches it (a picture of one flat colour in libjpeg's progression needs 500),
+// while a few kilobytes that claim hundreds of megapixels do: those are cut short or forged.
+// Arithmetic coding can spend less than a bit on a block, so a nearly flat picture coded that
+// way may be refused too.
+inline constexpr std::uint64_t MaxCoefficientBytesPerFileByte = 1024;
+
+// What bounds the memory one picture may take, as this process finds it. Unlimited where there
+// is no bound.
+struct MemoryBounds {
+    static constexpr std::uint64_t Unlimited = ~std::uint64_t(0);
+    std::uint64_t physical = Unlimited;            // the machine's physical memory
+    std::uint64_t cgroupLimit = Unlimited;         // the memory limit of the process's own cgroup
+    std::uint64_t resident = 0;                    // the process's resident memory, charged to that cgroup
+    std::uint64_t addressSpaceLimit = Unlimited;   // RLIMIT_AS
+    std::uint64_t mapped = 0;                      // the address space the process maps already
+};
+
+// Reads the bounds: physical memory and RLIMIT_AS from the system, the rest from
+// /proc/self/status, /proc/self/cgroup, /proc/self/mountinfo and the cgroup's own memory.max
+// (cgroup v2) or memory.limit_in_bytes (v1), each path read under `root`.
+MemoryBounds ReadMemoryBounds(const std::string& root = "");
+
+// The most working memory libjpeg may take for one picture: the smallest of a quarter of the
+// physical memory, the room left under the cgroup's limit and the room left under the
+// address-space limit; at least one byte. A picture whose coefficients need more is refused as
+// soon as decoding starts, before they are allocated.
+std::uint64_t JpegMemoryCap(const MemoryBounds& bounds);
+
+// The cap that loads apply: the machine's, read afresh for each multi-scan picture, or the
+// one set here by a test; 0 gives the machine's back.
+std::uint64_t JpegMemoryCap();
+void SetJpegMemoryCapForTesting(std::uint64_t bytes);
 
 // Two readers give the same pixels. The row reader uses libjpeg's public interface only
 // (jpeg_skip_scanlines, jpeg_read_scanlines): it decodes each sampled row whole and skips the
@@ -27,7 +60,8 @@ bool SampledJpegReaderBuilt();
 // point-samples to width x height (0 x 0 for the stored size), exactly as decoding the
 // whole picture first would. Rows that no target row samples are skipped, so memory does
 // not grow with the picture's height. Throws PictureError when the file cannot
-// be opened, its header cannot be read, it is too large, or its data cannot be decoded. Data
+// be opened, its header cannot be read, it is too large (more than MaxPicturePixels, or
+// coefficients beyond the cap or out of proportion to the file), or its data cannot be decoded. Data
 // that libjpeg recovers from with a warning is decoded as it comes.
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height,
                     JpegReader reader = JpegReader::Chosen);

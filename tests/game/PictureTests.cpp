@@ -10,11 +10,13 @@
 #include "pictures/JpegFile.h"
 #include "pictures/Pictures.h"
 
+#include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
 
 Q_DECLARE_METATYPE(PictureKind)
 Q_DECLARE_METATYPE(JpegOptions)
+Q_DECLARE_METATYPE(MemoryBounds)
 
 class PictureTests : public QObject {
     Q_OBJECT
@@ -83,7 +85,11 @@ private slots:
         window = FakeWindow{};
         MainWindow = &window;
     }
-    void cleanup() { QDir::setCurrent(startDir); }
+    void cleanup()
+    {
+        QDir::setCurrent(startDir);
+        SetJpegMemoryCapForTesting(0);
+    }
 
     void extensions_data()
     {
@@ -349,22 +355,29 @@ private slots:
         }
     }
 
-    // Headers that claim enormous sizes are refused before any picture memory is taken.
+    // Headers that claim enormous sizes are refused before any picture memory is taken, on a
+    // machine whatever its memory: the cap is set far above any of these pictures' needs.
     void hugeClaimedSizes_data()
     {
         QTest::addColumn<bool>("progressive");
         QTest::addColumn<int>("side");
-        QTest::newRow("baseline 65000 x 65000") << false << 65000;
-        QTest::newRow("progressive 65000 x 65000") << true << 65000;
-        // Under the pixel cap, but its whole-picture coefficients exceed libjpeg's memory cap.
-        QTest::newRow("progressive 15000 x 15000") << true << 15000;
+        QTest::addColumn<int>("chromaSampling");
+        QTest::newRow("baseline 65000 x 65000") << false << 65000 << 2;
+        QTest::newRow("progressive 65000 x 65000") << true << 65000 << 2;
+        // Under the pixel cap, but a few kilobytes for hundreds of megabytes of coefficients
+        // (675 MB at 4:2:0, 1350 MB at 4:4:4).
+        QTest::newRow("progressive 15000 x 15000") << true << 15000 << 2;
+        QTest::newRow("progressive 4:4:4 15000 x 15000") << true << 15000 << 1;
     }
     void hugeClaimedSizes()
     {
         QFETCH(bool, progressive);
         QFETCH(int, side);
+        QFETCH(int, chromaSampling);
+        SetJpegMemoryCapForTesting(std::uint64_t(1) << 40);
         JpegOptions options;
         options.progressive = progressive;
+        options.hSampling = options.vSampling = chromaSampling;
         std::string bytes = EncodeJpeg(BusyPicture(64, 48), options);
         const std::size_t sof = bytes.find(progressive ? "\xFF\xC2" : "\xFF\xC0");
         QVERIFY(sof != std::string::npos);
@@ -375,6 +388,154 @@ private slots:
         WriteFile(Path("huge.jpg"), bytes);
         LoadPuzzlePicture(Path("huge.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, std::string());
+    }
+
+    // A multi-scan picture holds libjpeg's coefficients for the whole picture and plays
+    // whenever they fit under the memory cap; a one-scan picture needs none, whatever the cap.
+    // 321 x 241 at 4:2:0 rounds its luma blocks up to whole MCUs: 42 x 32 of them, and two
+    // chroma components of 21 x 16, 2016 blocks of 128 bytes.
+    void coefficientsUnderTheCap_data()
+    {
+        QTest::addColumn<JpegOptions>("options");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<qint64>("cap");
+        QTest::addColumn<bool>("plays");
+        JpegOptions progressive;
+        progressive.progressive = true;
+        JpegOptions progressive444 = progressive;
+        progressive444.hSampling = progressive444.vSampling = 1;
+        JpegOptions baseline444;
+        baseline444.hSampling = baseline444.vSampling = 1;
+        const qint64 coefficients420 = 2016 * 128, coefficients444 = 3 * 41 * 31 * 128;
+        QTest::newRow("progressive 4:2:0, cap 1 byte short") << progressive << 321 << 241 << coefficients420 - 1 << false;
+        QTest::newRow("progressive 4:2:0, cap 1 MiB over") << progressive << 321 << 241 << coefficients420 + (1 << 20) << true;
+        QTest::newRow("progressive 4:4:4, cap 1 byte short") << progressive444 << 321 << 241 << coefficients444 - 1 << false;
+        QTest::newRow("progressive 4:4:4, cap 1 MiB over") << progressive444 << 321 << 241 << coefficients444 + (1 << 20) << true;
+        QTest::newRow("baseline 4:4:4, cap of 1 byte") << baseline444 << 321 << 241 << qint64(1) << true;
+        // A flat picture is the smallest file for its coefficients a whole file can be (a 500th of
+        // them here, in libjpeg's progression): out of proportion it is not, and it plays.
+        JpegOptions flat = progressive444;
+        flat.quality = 75;
+        QTest::newRow("flat progressive 4:4:4, ample cap") << flat << 0 << 0 << (qint64(1) << 40) << true;
+    }
+    void coefficientsUnderTheCap()
+    {
+        QFETCH(JpegOptions, options);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(qint64, cap);
+        QFETCH(bool, plays);
+        const Bitmap picture = width ? BusyPicture(width, height) : SolidBitmap(1600, 1200, RGB(90, 140, 200));
+        const std::string bytes = EncodeJpeg(picture, options);
+        WriteFile(Path("p.jpg"), bytes);
+        SetJpegMemoryCapForTesting(std::uint64_t(cap));
+        LoadPuzzlePicture(Path("p.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, plays ? Path("p.jpg") : std::string());
+        const Bitmap whole = DecodeWholeJpeg(bytes);
+        if (plays)
+            COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders()) {
+            try {
+                const std::string difference = PictureDifference(LoadJpegFile(Path("p.jpg"), 0, 0, reader), whole);
+                QVERIFY2(plays && difference.empty(), (difference + " (by the " + name + ")").c_str());
+            } catch (const PictureError&) {
+                QVERIFY2(!plays, (std::string("refused by the ") + name).c_str());
+            }
+        }
+    }
+
+    // The bounds as this process finds them, from a made-up /proc and /sys: the cgroup's limit
+    // is read for the process's own cgroup, through the mount that shows its hierarchy.
+    void memoryBoundsFromTheSystem_data()
+    {
+        QTest::addColumn<QString>("cgroup");
+        QTest::addColumn<QString>("mountinfo");
+        QTest::addColumn<QString>("limitFile");   // relative to the made-up root
+        QTest::addColumn<QString>("limitText");
+        QTest::addColumn<qint64>("limit");        // -1: none
+        const QString v2Mount = "30 22 0:26 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n";
+        const QString v1Mounts = "31 22 0:28 / /sys/fs/cgroup rw - tmpfs tmpfs rw,mode=755\n"
+                                 "32 31 0:29 / /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
+                                 "35 31 0:32 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n"
+                                 "41 31 0:38 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
+        QTest::newRow("v2 with a limit") << "0::/user.slice/app-game.scope\n" << v2Mount
+                                         << "sys/fs/cgroup/user.slice/app-game.scope/memory.max" << "1073741824\n"
+                                         << qint64(1) * 1024 * 1024 * 1024;
+        QTest::newRow("v2 without one") << "0::/user.slice/app-game.scope\n" << v2Mount
+                                        << "sys/fs/cgroup/user.slice/app-game.scope/memory.max" << "max\n" << qint64(-1);
+        QTest::newRow("v2 in a cgroup namespace") << "0::/\n" << v2Mount << "sys/fs/cgroup/memory.max" << "536870912\n"
+                                                  << qint64(536870912);
+        QTest::newRow("v2 file of the parent only") << "0::/a/b\n" << v2Mount << "sys/fs/cgroup/a/memory.max"
+                                                    << "536870912\n" << qint64(-1);
+        QTest::newRow("v1 beside an empty v2") << "4:memory:/jobs/42\n3:cpu,cpuacct:/\n0::/\n" << v1Mounts
+                                               << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes" << "268435456\n"
+                                               << qint64(268435456);
+        QTest::newRow("v1 without a limit") << "4:memory:/jobs/42\n" << v1Mounts
+                                            << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
+                                            << "9223372036854771712\n" << qint64(9223372036854771712);
+        // A container's own cgroup mounted as the hierarchy's root, the path still the host's.
+        QTest::newRow("v1 mounted from the cgroup itself")
+            << "9:memory:/docker/abc\n" << "50 40 0:32 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n"
+            << "sys/fs/cgroup/memory/memory.limit_in_bytes" << "805306368\n" << qint64(805306368);
+        QTest::newRow("mount point with a blank")
+            << "0::/g\n" << "30 22 0:26 / /cg\\040root rw - cgroup2 cgroup2 rw\n" << "cg root/g/memory.max"
+            << "4194304\n" << qint64(4194304);
+        QTest::newRow("no cgroup files") << "" << "" << "" << "" << qint64(-1);
+    }
+    void memoryBoundsFromTheSystem()
+    {
+        QFETCH(QString, cgroup);
+        QFETCH(QString, mountinfo);
+        QFETCH(QString, limitFile);
+        QFETCH(QString, limitText);
+        QFETCH(qint64, limit);
+        QTemporaryDir root;
+        QVERIFY(QDir(root.path()).mkpath("proc/self"));
+        if (!cgroup.isEmpty()) {
+            WriteFile((root.filePath("proc/self/cgroup")).toStdString(), cgroup.toStdString());
+            WriteFile((root.filePath("proc/self/mountinfo")).toStdString(), mountinfo.toStdString());
+            QVERIFY(QDir(root.path()).mkpath(QFileInfo(root.filePath(limitFile)).path()));
+            WriteFile(root.filePath(limitFile).toStdString(), limitText.toStdString());
+        }
+        WriteFile(root.filePath("proc/self/status").toStdString(),
+                  "Name:\tgame\nVmPeak:\t  999999 kB\nVmSize:\t  300000 kB\nVmHWM:\t   88888 kB\nVmRSS:\t   40000 kB\n");
+        const MemoryBounds bounds = ReadMemoryBounds(root.path().toStdString());
+        QCOMPARE(bounds.cgroupLimit, limit < 0 ? MemoryBounds::Unlimited : std::uint64_t(limit));
+        QCOMPARE(bounds.mapped, std::uint64_t(300000) * 1024);
+        QCOMPARE(bounds.resident, std::uint64_t(40000) * 1024);
+        QVERIFY(bounds.physical > 0 && bounds.physical != MemoryBounds::Unlimited);
+    }
+
+    // The cap is the smallest of a quarter of the physical memory and the room left under the
+    // cgroup's limit and under the address-space limit (what the process holds already counts
+    // against each); never 0, which would mean none to libjpeg.
+    void memoryCapIsTheSmallestBound_data()
+    {
+        QTest::addColumn<MemoryBounds>("bounds");
+        QTest::addColumn<qint64>("cap");
+        constexpr std::uint64_t MiB = 1 << 20, GiB = MiB << 10;
+        MemoryBounds machine;
+        machine.physical = 16 * GiB;
+        machine.resident = 60 * MiB;
+        machine.mapped = 900 * MiB;
+        QTest::newRow("a quarter of physical memory") << machine << qint64(4 * GiB);
+        MemoryBounds cgroup = machine;
+        cgroup.cgroupLimit = 1 * GiB;
+        QTest::newRow("room under the cgroup's limit") << cgroup << qint64(GiB - 60 * MiB);
+        MemoryBounds addressSpace = cgroup;
+        addressSpace.addressSpaceLimit = 1150 * MiB;
+        QTest::newRow("room under the address-space limit") << addressSpace << qint64(250 * MiB);
+        MemoryBounds full = addressSpace;
+        full.mapped = 2 * GiB;
+        QTest::newRow("no room at all") << full << qint64(1);
+        QTest::newRow("nothing known") << MemoryBounds{} << qint64(MemoryBounds::Unlimited);
+    }
+    void memoryCapIsTheSmallestBound()
+    {
+        QFETCH(MemoryBounds, bounds);
+        QFETCH(qint64, cap);
+        QCOMPARE(JpegMemoryCap(bounds), std::uint64_t(cap));
     }
 
     void runLengthBitmaps()

@@ -8,6 +8,12 @@
 #include "engine/Random.h"
 #include "pictures/Pictures.h"
 
+// The JPEG fixtures use std::fill and std::free without including their headers.
+#include <algorithm>
+#include <cstdlib>
+
+#include "../game/JpegSupport.h"
+
 #include <QBuffer>
 #include <QDir>
 #include <QElapsedTimer>
@@ -65,6 +71,27 @@ QByteArray LyingJpeg(int side)
 {
     QByteArray bytes = Encoded(64, 48, "JPEG", 1);
     const qsizetype sof = bytes.indexOf("\xFF\xC0");
+    bytes[sof + 5] = char(side >> 8);
+    bytes[sof + 6] = char(side & 255);
+    bytes[sof + 7] = char(side >> 8);
+    bytes[sof + 8] = char(side & 255);
+    return bytes;
+}
+
+// A progressive JPEG of a few kilobytes whose frame header claims side x side pixels, with
+// each component's samples at 1 x 1 (4:4:4) or luma at 2 x 2 (4:2:0).
+QByteArray LyingProgressiveJpeg(int side, int lumaSampling)
+{
+    Bitmap picture;
+    picture.SetSize(64, 48);
+    for (int y = 0; y < 48; ++y)
+        for (int x = 0; x < 64; ++x)
+            picture.Row(y)[x] = RGB(std::uint8_t(x * 4), std::uint8_t(y * 5), std::uint8_t(x ^ y));
+    JpegOptions options;
+    options.progressive = true;
+    options.hSampling = options.vSampling = lumaSampling;
+    QByteArray bytes = QByteArray::fromStdString(EncodeJpeg(picture, options));
+    const qsizetype sof = bytes.indexOf("\xFF\xC2");
     bytes[sof + 5] = char(side >> 8);
     bytes[sof + 6] = char(side & 255);
     bytes[sof + 7] = char(side >> 8);
@@ -268,6 +295,12 @@ private slots:
             size[22] = char(0x60);
             size[23] = char(0xEA);
             Write(t->In("Images/size.bmp"), size);
+        });
+        // 225 megapixels, under the pixel limit, whose coefficients (1350 MB at 4:4:4, 675 MB at
+        // 4:2:0) this machine may well hold: out of all proportion to a file of a few kilobytes.
+        QTest::newRow("progressive headers that lie") << Prepare([](ReliabilityTests* t) {
+            Write(t->In("Images/huge444.jpg"), LyingProgressiveJpeg(15000, 1));
+            Write(t->In("Images/huge420.jpg"), LyingProgressiveJpeg(15000, 2));
         });
         QTest::newRow("truncated files") << Prepare([](ReliabilityTests* t) {
             const QByteArray jpeg = Encoded(200, 150, "JPEG", 9);

@@ -9,6 +9,7 @@
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "engine/Setup.h"
+#include "tests/game/AllocationProbe.h"
 #include "tests/support/Boards.h"
 #include "tests/window/ByteNames.h"
 #include "tests/window/Modal.h"
@@ -22,6 +23,7 @@
 #include <QListView>
 #include <QScopeGuard>
 #include <QFontInfo>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
 #include <QScreen>
@@ -33,6 +35,7 @@
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -132,6 +135,7 @@ private slots:
     void pressesOnTheBoard();
     void wholeGame();
     void loadPictureDialog();
+    void busyCursorWhileAPictureLoads();
     void picturesUnderFoldersNamedInBytes_data();
     void picturesUnderFoldersNamedInBytes();
     void exitStatuses();
@@ -534,6 +538,42 @@ void MainWindowTests::wholeGame()
     QVERIFY(!GameState.Solved);
     QVERIFY(!frmMain->pnlVictoryMessage->isVisible());
     QVERIFY(frmMain->tGameTimer->Enabled());
+}
+
+// A new game shows the busy cursor from its start to its end, and gives the cursor back also
+// when the load ends in an exception (here the picture's memory refused). What the cursor is
+// while the game lists the picture candidates, on its way to the load, is read as each goes
+// into the hidden list.
+void MainWindowTests::busyCursorWhileAPictureLoads()
+{
+    QList<int> shapes;
+    const QMetaObject::Connection listed =
+        QObject::connect(frmMain->lstPics->model(), &QAbstractItemModel::rowsInserted, frmMain, [&] {
+            const QCursor* cursor = QGuiApplication::overrideCursor();
+            shapes << (cursor ? int(cursor->shape()) : -1);
+        });
+    frmMain->NewGame2->Action()->trigger();
+    QObject::disconnect(listed);
+    QVERIFY(!shapes.isEmpty());
+    for (int shape : shapes)
+        QCOMPARE(shape, int(Qt::WaitCursor));
+    QVERIFY(!QGuiApplication::overrideCursor());
+
+    // The sampled picture (321 x 240 pixels of 4 bytes) is the new game's first allocation of
+    // that size.
+    probe::failed = false;
+    probe::failFrom = 300'000;
+    bool thrown = false;
+    try {
+        frmMain->NewGame2Click();
+    } catch (const std::bad_alloc&) {
+        thrown = true;
+    }
+    probe::failFrom = 0;
+    QVERIFY(thrown && probe::failed);
+    QVERIFY(!QGuiApplication::overrideCursor());
+    frmMain->NewGame2Click();   // a whole new game again, for the tests after this one
+    QVERIFY(!QGuiApplication::overrideCursor());
 }
 
 void MainWindowTests::loadPictureDialog()
