@@ -11,17 +11,19 @@ option(PICTARIA_PUBLIC_JPEG_READER "Build only the JPEG reader on libjpeg's publ
 
 set(_SAMPLED_JPEG_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
-# Adds the sampled reader to `target` (which compiles pictures/JpegFile.cpp) when it may be built.
+# Adds the sampled reader to `target` (the readers library of pictures/Readers.cmake, which
+# compiles pictures/JpegFile.cpp) when it may be built.
 function(pictaria_sampled_jpeg target)
   if(PICTARIA_PUBLIC_JPEG_READER)
     message(STATUS "JPEG: only the public row reader (PICTARIA_PUBLIC_JPEG_READER is on)")
     return()
   endif()
 
-  set(sources ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp
-              ${_SAMPLED_JPEG_ROOT}/engine/Bitmap.cpp)
+  # The reader and the raster it writes, as pictures/Readers.cmake lists them, with the check.
+  set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BITMAP})
+  set(sources ${inputs})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
   find_file(PICTARIA_JPEGINT_H jpegint.h HINTS ${JPEG_INCLUDE_DIRS})
-  set(inputs ${sources} ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.h ${_SAMPLED_JPEG_ROOT}/engine/Bitmap.h)
   foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JPEGINT_H})
     if(EXISTS "${file}")
       get_filename_component(real "${file}" REALPATH)
@@ -56,7 +58,7 @@ function(pictaria_sampled_jpeg target)
 
   if(_PICTARIA_SAMPLED_JPEG_PASSED)
     message(STATUS "JPEG: the sampled reader passes its check against the installed libjpeg-turbo")
-    target_sources(${target} PRIVATE ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp)
+    target_sources(${target} PRIVATE ${PICTARIA_READERS_SAMPLED_JPEG})
     target_compile_definitions(${target} PRIVATE PICTARIA_SAMPLED_JPEG)
   else()
     message(STATUS "JPEG: the sampled reader fails its check against the installed libjpeg-turbo; only the public row reader is built (see SampledJpegCheck.log)")
