@@ -20,6 +20,9 @@ function(pictaria_sampled_jpeg target)
   endif()
 
   # The reader and the raster it writes, as pictures/Readers.cmake lists them, with the check.
+  if(NOT PICTARIA_READERS_SAMPLED_JPEG OR NOT PICTARIA_READERS_BITMAP)
+    message(FATAL_ERROR "pictaria_sampled_jpeg is called by pictures/Readers.cmake, which lists the readers")
+  endif()
   set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BITMAP})
   set(sources ${inputs})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
