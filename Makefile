@@ -1,22 +1,27 @@
-# Two entry points: `make run` plays the game, `make check` runs every test headless.
+# Two entry points: `make run` plays the game, `make check` runs every test headless; between
+# changes, `make test` builds what changed and runs the quick tests (tests/CMakeLists.txt).
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
+# Without the X11 test libraries the tests that need them are left out; `make check` makes
+# their absence an error, so that it still runs everything.
+REQUIRE_X11_TESTS ?= OFF
+check: REQUIRE_X11_TESTS = ON
 
-.PHONY: run check build setup configure fuzz asan install deb clean
+.PHONY: run check test build setup configure fuzz asan install deb clean
 
 setup:
 	@scripts/setup.sh
 
 configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_WERROR=ON -DPICTARIA_FUZZ_DIR=$(CURDIR)/$(BUILD)/fuzz \
-	  -DPICTARIA_SANITIZER_DIR=$(CURDIR)/$(BUILD)/asan >/dev/null
+	  -DPICTARIA_SANITIZER_DIR=$(CURDIR)/$(BUILD)/asan -DPICTARIA_REQUIRE_X11_TESTS=$(REQUIRE_X11_TESTS) >/dev/null
 
 # Everything again with AddressSanitizer and UndefinedBehaviorSanitizer; its tests run as one
 # test of the main suite, so `make check` ends with a single summary. It builds only the JPEG
 # row reader, so the suite checks both readers' pixels.
 asan: setup
 	@cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARIA_SANITIZE=ON -DPICTARIA_WERROR=ON \
-	  -DPICTARIA_PUBLIC_JPEG_READER=ON >/dev/null
+	  -DPICTARIA_PUBLIC_JPEG_READER=ON -DPICTARIA_REQUIRE_X11_TESTS=$(REQUIRE_X11_TESTS) >/dev/null
 	@cmake --build $(BUILD)/asan
 
 # The picture readers' fuzz targets, built by clang with libFuzzer and the sanitizers.
@@ -33,6 +38,10 @@ run: build
 check: configure fuzz asan
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+test: configure
+	@cmake --build $(BUILD)
+	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -L '^quick$$' --output-on-failure
 
 # Installs into PREFIX (default /usr/local); DESTDIR works as usual for staging.
 PREFIX ?= /usr/local

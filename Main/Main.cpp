@@ -6,6 +6,7 @@
 #include "app/Artwork.h"
 #include "app/ClassicLook.h"
 #include "app/Controls.h"
+#include "app/Guard.h"
 #include "app/Menus.h"
 #include "app/OpenPictureDialog.h"
 #include "app/Process.h"

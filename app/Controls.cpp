@@ -2,7 +2,7 @@
 #include "app/Controls.h"
 
 #include "app/ClassicLook.h"
-#include "app/Forms.h"
+#include "app/Guard.h"
 
 #include <QKeyEvent>
 #include <QMouseEvent>

@@ -1,8 +1,9 @@
-// app/Forms.cpp: the forms, the application object and the standard exception display.
+// app/Forms.cpp: the forms and the application object, which shows the standard exception display.
 #include "app/Forms.h"
 
 #include "app/ClassicLook.h"
 #include "app/Controls.h"
+#include "app/Guard.h"
 #include "app/Process.h"
 
 #include <QCloseEvent>
@@ -21,29 +22,11 @@
 
 TApplication* Application = nullptr;
 
-std::string ExceptionDisplayText(const std::string& message)
-{
-    // Compared as a byte, so a message ending in a character above 127 gets its full stop too.
-    if (!message.empty() && static_cast<unsigned char>(message.back()) > static_cast<unsigned char>('.'))
-        return message + ".";
-    return message;
-}
-
-void ShowException(const std::exception& error)
-{
-    if (Application) {
-        Application->ShowException(error);
-        return;
-    }
-    QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(ExceptionDisplayText(error.what())),
-                    QMessageBox::Ok);
-    box.exec();
-}
-
 // Qt is given the program's name only; the arguments stay for ParamStr.
 TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), ToolkitArguments())
 {
     Application = this;
+    SetExceptionDisplay([](const std::exception& error) { Application->ShowException(error); });
     // Menus stay in their window, under its caption: the layout below the menu bar is fixed.
     // Asking for a desktop-wide menu would also make Qt look for one on the session bus when
     // the first menu bar is made, and start a bus when none is running.
@@ -59,6 +42,7 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArgum
 
 TApplication::~TApplication()
 {
+    SetExceptionDisplay(nullptr);
     Application = nullptr;
 }
 

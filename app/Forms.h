@@ -1,4 +1,4 @@
-// app/Forms.h: the forms, the application object and the guard around each event's handler.
+// app/Forms.h: the forms and the application object.
 #pragma once
 
 #include <QApplication>
@@ -7,28 +7,8 @@
 
 #include <exception>
 #include <functional>
-#include <string>
 
 class QEventLoop;
-
-// The text of the standard exception display: the message, with a "." added when it is not
-// empty and its last character, as an unsigned byte, sorts after ".".
-std::string ExceptionDisplayText(const std::string& message);
-
-// Shows the standard exception display for error: the error icon, the application's title as
-// caption, one OK button; returns when it is closed.
-void ShowException(const std::exception& error);
-
-// Runs one event's handler; an exception escaping it ends that event only, in the standard display.
-template <class Handler>
-void Guard(Handler&& handler)
-{
-    try {
-        handler();
-    } catch (const std::exception& error) {
-        ShowException(error);
-    }
-}
 
 // The application object: title, style, fonts, the forms, the message loop.
 class TApplication : public QApplication {

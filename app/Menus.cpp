@@ -1,7 +1,7 @@
 // app/Menus.cpp: the main menu bar and its entries over Qt's menus.
 #include "app/Menus.h"
 
-#include "app/Forms.h"
+#include "app/Guard.h"
 
 #include <QAction>
 #include <QMenu>

@@ -1,7 +1,7 @@
 // app/OpenPictureDialog.cpp: the open-picture dialog over Qt's own file dialog.
 #include "app/OpenPictureDialog.h"
 
-#include "app/Forms.h"
+#include "app/Guard.h"
 #include "app/Process.h"
 
 #include <QFile>

@@ -1,7 +1,7 @@
 // app/Timer.cpp: the timer control over QTimer.
 #include "app/Timer.h"
 
-#include "app/Forms.h"
+#include "app/Guard.h"
 
 #include <QTimer>
 

@@ -77,8 +77,9 @@ if(UNIX AND NOT APPLE)
   install(DIRECTORY "${_pictaria_assets}/icons/hicolor" DESTINATION "${CMAKE_INSTALL_DATADIR}/icons")
 endif()
 
-# The Windows version record: file version 1.0.2.0, product version "1.0.2", U.S. English with
-# code page 1252, and the application icon resource MAINICON.
+# The Windows version record: the project's version as the product version and, with a fourth
+# part 0, as the file version; U.S. English with code page 1252; and the application icon
+# resource MAINICON.
 set(PICTARIA_ICON_FILE "${_pictaria_assets}/MAINICON.ico")
 configure_file("${PROJECT_SOURCE_DIR}/cmake/pictaria.rc.in" "${CMAKE_CURRENT_BINARY_DIR}/pictaria.rc" @ONLY)
 if(WIN32)

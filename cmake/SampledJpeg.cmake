@@ -11,9 +11,9 @@ option(PICTARIA_PUBLIC_JPEG_READER "Build only the JPEG reader on libjpeg's publ
 
 set(_SAMPLED_JPEG_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
-# Adds the sampled reader to `target` (which compiles pictures/JpegFile.cpp) when it may be built.
-# Says which reader the build uses, in one line that shows even when the configure's own
-# output is hidden.
+# Adds the sampled reader to `target` (the readers library of pictures/Readers.cmake, which
+# compiles pictures/JpegFile.cpp) when it may be built. Says which reader the build uses, in one
+# line that shows even when the configure's own output is hidden.
 function(pictaria_sampled_jpeg target)
   find_file(PICTARIA_JCONFIG_H jconfig.h HINTS ${JPEG_INCLUDE_DIRS} PATH_SUFFIXES ${CMAKE_LIBRARY_ARCHITECTURE})
   set(library "libjpeg")
@@ -29,10 +29,14 @@ function(pictaria_sampled_jpeg target)
     return()
   endif()
 
-  set(sources ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp
-              ${_SAMPLED_JPEG_ROOT}/engine/Bitmap.cpp)
+  # The reader and the raster it writes, as pictures/Readers.cmake lists them, with the check.
+  if(NOT PICTARIA_READERS_SAMPLED_JPEG OR NOT PICTARIA_READERS_BITMAP)
+    message(FATAL_ERROR "pictaria_sampled_jpeg is called by pictures/Readers.cmake, which lists the readers")
+  endif()
+  set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BITMAP})
+  set(sources ${inputs})
+  list(FILTER sources INCLUDE REGEX "\\.cpp$")
   find_file(PICTARIA_JPEGINT_H jpegint.h HINTS ${JPEG_INCLUDE_DIRS})
-  set(inputs ${sources} ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.h ${_SAMPLED_JPEG_ROOT}/engine/Bitmap.h)
   foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JPEGINT_H})
     if(EXISTS "${file}")
       get_filename_component(real "${file}" REALPATH)
@@ -67,7 +71,7 @@ function(pictaria_sampled_jpeg target)
 
   if(_PICTARIA_SAMPLED_JPEG_PASSED)
     message(NOTICE "JPEG reader: the sampled reader, which passes its check on ${library}")
-    target_sources(${target} PRIVATE ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp)
+    target_sources(${target} PRIVATE ${PICTARIA_READERS_SAMPLED_JPEG})
     target_compile_definitions(${target} PRIVATE PICTARIA_SAMPLED_JPEG)
   else()
     message(NOTICE "JPEG reader: the row reader; the sampled reader fails its check on ${library} (see SampledJpegCheck.log)")

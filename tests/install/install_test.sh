@@ -7,12 +7,14 @@
 # the Windows version resource is compiled.
 #
 # Usage: install_test.sh BUILD_DIR WORK_DIR SHIPPED_PICTURES_TEST [LLVM_RC]
+# with PICTARIA_VERSION set to the project's version, which the metadata and resource must hold.
 set -uo pipefail
 
 build=$1
 work=$2
 picture_tests=$3
 llvm_rc=${4:-}
+version=${PICTARIA_VERSION:?set PICTARIA_VERSION to the project version}
 source_dir=$(cd "$(dirname "$0")/../.." && pwd)
 app_id=com.quillmoorstudios.Pictaria
 
@@ -114,7 +116,7 @@ done
 metainfo="$prefix/share/metainfo/$app_id.metainfo.xml"
 check "the AppStream metadata is valid" appstreamcli validate --no-net "$metainfo"
 check "the AppStream metadata fits the installed tree" appstreamcli validate-tree --no-net "$prefix"
-check "release 1.0.2 in the metadata" grep -q '<release version="1.0.2" date="[0-9-]*"' "$metainfo"
+check "release $version in the metadata" grep -q "<release version=\"${version//./\\.}\" date=\"[0-9-]*\"" "$metainfo"
 check "the developer in the metadata" grep -q '<developer_name>Quillmoor Studios</developer_name>' "$metainfo"
 
 # --- 2. Started as the menu entry says, offscreen, and stopped by timeout after 3 seconds.
@@ -154,12 +156,17 @@ utf16() { printf '%s' "$1" | iconv -f UTF-8 -t UTF-16LE | hex; }
 # begins with "/c" would otherwise read as its /C (code page) option.
 if "$llvm_rc" /C 1252 /FO "$work/pictaria.res" -- "$build/pictaria.rc" >"$work/rc.log" 2>&1; then
   res=$(hex <"$work/pictaria.res")
-  for text in "CompanyName" "Quillmoor Studios" "ProductName" "Pictaria" "FileVersion" "1.0.2.0" \
+  for text in "CompanyName" "Quillmoor Studios" "ProductName" "Pictaria" "FileVersion" "$version.0" \
     "ProductVersion" "Copyright © " "www.quillmoorstudios.com" "040904E4" "MAINICON"; do
     check "the resource holds \"$text\"" bash -c '[[ $1 == *"$2"* ]]' - "$res" "$(utf16 "$text")"
   done
-  # VS_FIXEDFILEINFO: signature, structure version, then file version 1.0 and 2.0 (1.0.2.0).
-  check "the fixed file version is 1.0.2.0" bash -c '[[ $1 == *bd04effe0000010000000100000002000000010000000200* ]]' - "$res"
+  # VS_FIXEDFILEINFO: signature, structure version, then the file and the product version, each
+  # as two 32-bit words, major << 16 | minor and patch << 16 | 0, little-endian (1.0.2.0 is
+  # 00000100 00000200).
+  le16() { printf '%02x%02x' $(($1 & 255)) $(($1 >> 8 & 255)); }
+  IFS=. read -r major minor patch <<<"$version"
+  fixed=$(le16 "$minor")$(le16 "$major")$(le16 0)$(le16 "$patch")
+  check "the fixed file version is $version.0" bash -c '[[ $1 == *"bd04effe00000100$2$2"* ]]' - "$res" "$fixed"
   # Translation: its name, the terminator and two bytes of alignment, then 0x0409 and 1252.
   check "U.S. English, code page 1252" bash -c '[[ $1 == *"$2"00000000"0904e404"* ]]' - "$res" "$(utf16 Translation)"
 else

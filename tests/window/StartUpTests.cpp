@@ -203,7 +203,7 @@ void StartUpTests::splashArguments()
     QVERIFY(child);
     const ChildRun run = FinishChild(child);
     QVERIFY2(run.status == 0 && run.output.contains(QStringLiteral("WinMain returned 0")), qPrintable(Describe(run)));
-    QVERIFY2(run.output.contains(QStringLiteral("application: Pictaria|Quillmoor Studios|1.0.2")), qPrintable(Describe(run)));
+    QVERIFY2(run.output.contains(QStringLiteral("application: Pictaria|Quillmoor Studios|" PICTARIA_VERSION)), qPrintable(Describe(run)));
     QVERIFY2(!run.samples.isEmpty(), qPrintable(Describe(run)));
 
     qsizetype first = 0;

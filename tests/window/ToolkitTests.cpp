@@ -2,6 +2,7 @@
 #include "app/ClassicLook.h"
 #include "app/Controls.h"
 #include "app/Forms.h"
+#include "app/Guard.h"
 #include "app/Menus.h"
 #include "app/Process.h"
 #include "app/Timer.h"
