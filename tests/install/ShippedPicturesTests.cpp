@@ -151,7 +151,7 @@ private slots:
         QFETCH(QString, name);
         const char* drawings = std::getenv("PICTARIA_BOARD_DRAWINGS");
         if (!drawings)
-            QSKIP("no board drawings: CTest makes them in ShippedPicturesDrawn");
+            QFAIL("PICTARIA_BOARD_DRAWINGS names no folder: run it through CTest, whose ShippedPicturesDrawn draws them");
         Bitmap sample, drawing;
         try {
             sample = LoadBoardPicture("Images/" + name.toStdString());
