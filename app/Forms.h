@@ -82,7 +82,8 @@ class TLabel;
 // and close.
 class TForm : public QMainWindow {
 public:
-    // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
+    // poMainFormCenter: at the first showing, the centre of the drawn frame on the centre of the
+    // main form's drawn frame, each coordinate clamped to 0.
     enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
     enum TModalResult { mrNone = 0, mrCancel = 2 };
 
@@ -127,6 +128,9 @@ protected:
 
 private:
     void PlaceAtFirstShowing();
+    // An enabled form always has a control with the focus when one can take it: disabling the
+    // form took the focus from its control, and Qt gives none back when it is enabled again.
+    void KeepAControlFocused();
     // Makes the form's fonts again for its screen's device pixel ratio when that changed (the
     // main form's also the application's, for menus and boxes); labels with automatic size
     // take the size of their text in them.
