@@ -77,8 +77,12 @@ void TApplication::Initialize()
 
 void TApplication::Run()
 {
-    if (mainForm_)
+    if (mainForm_) {
         mainForm_->show();
+        // Shown, the main form is the active window. A window manager would activate it anyway;
+        // without one, X gives the keyboard to no window that does not ask for it.
+        mainForm_->activateWindow();
+    }
     exec();
 }
 
@@ -99,6 +103,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         if (const auto* window = qobject_cast<const QWidget*>(receiver); window && window->isWindow())
             FollowActivation(window, event->type() == QEvent::WindowActivate);
+    if (event->type() == QEvent::Hide && !event->spontaneous())
+        if (auto* window = qobject_cast<QWidget*>(receiver); window && window->isWindow())
+            HandOnActivation(window);
     // The handlers are guarded where they are connected; this catches what escapes any other
     // event, so that one failure ends only its own event.
     try {
@@ -122,6 +129,17 @@ void TApplication::FollowActivation(const QWidget* window, bool activated)
     // even when the window system lets it go nowhere until the player clicks the next window.
     if (!activeWindow() && !window->isHidden())
         lastActive_ = nullptr;
+}
+
+void TApplication::HandOnActivation(QWidget* window)
+{
+    // Qt takes the activation from the window as it starts to hide it.
+    if (lastActive_ != window || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return;
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : mainForm_.data();
+    // Asked for now, so that a window shown after this one closed is activated after it.
+    if (owner && owner != window && owner->isVisible())
+        owner->activateWindow();
 }
 
 bool TApplication::ActivatedFromOwnWindow(const QWidget* window) const

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -63,8 +64,13 @@ protected:
 
 private:
     void FollowActivation(const QWidget* window, bool activated);
+    // A window that had the focus and is hidden hands it to the window it belongs to (its
+    // parent's, or else the main form), as the window system does on the platform the game
+    // follows; without a window manager, X would leave the keyboard to no window.
+    void HandOnActivation(QWidget* window);
 
-    QWidget* mainForm_ = nullptr;
+    QPointer<QWidget> mainForm_;   // null again should the form be deleted
+    bool mainFormCreated_ = false;
     // The program's window that had the focus last, while the focus stays in the program or
     // passes on from a window that was closed; null once it went to another program. Both are
     // only compared, never followed: the window may be gone.
@@ -157,6 +163,8 @@ void TApplication::CreateForm(Form*& reference)
 {
     reference = new Form();
     reference->AfterConstruction();
-    if (!mainForm_)
+    if (!mainFormCreated_) {
         mainForm_ = reference;
+        mainFormCreated_ = true;
+    }
 }

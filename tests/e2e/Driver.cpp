@@ -560,10 +560,23 @@ public:
         numbers_ = !numbers_;
         x_.Type(key, modifier);
         const std::string what = std::string(key == XK_space ? "the space bar" : "Alt+T") + " after " + after;
+        // Alt+T shows the box pressed for a moment before it clicks it; ticked, it looks the
+        // same twice over a while.
         Check(WaitUntil(5,
                         [&] {
                             program_.CheckRunning();
-                            return (CheckSquare().Pixels != unchecked_.Pixels) == numbers_;
+                            const Bitmap square = CheckSquare();
+                            if (!numbers_)
+                                return square.Pixels == unchecked_.Pixels;
+                            if (!ticked_.Empty())
+                                return square.Pixels == ticked_.Pixels;
+                            if (square.Pixels == unchecked_.Pixels)
+                                return false;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                            if (CheckSquare().Pixels != square.Pixels)
+                                return false;
+                            ticked_ = square;
+                            return true;
                         }),
               what + " did not " + (numbers_ ? "tick" : "untick") + " the check box");
         if (board)
@@ -581,7 +594,11 @@ public:
     }
 
     // The check box as it looks unticked, to tell its state later; the numbers must be off.
-    void NoteUntickedBox() { unchecked_ = CheckSquare(); }
+    void NoteUntickedBox()
+    {
+        unchecked_ = CheckSquare();
+        ticked_ = Bitmap{};
+    }
 
     void Press(int boardX, int boardY, unsigned button = Button1)
     {
@@ -646,7 +663,7 @@ private:
     int boardX_ = 0, boardY_ = 0;      // the board's place in the main window
     std::vector<Bitmap> overlays_;     // the tile-number overlays the game loaded, by piece
     bool numbers_ = false;             // whether the tile numbers are on
-    Bitmap unchecked_;                 // the check box's square, unticked
+    Bitmap unchecked_, ticked_;        // the check box's square, unticked and ticked
 };
 
 // ---------------------------------------------------------------------------------------------
