@@ -96,6 +96,19 @@ void TLabel::mousePressEvent(QMouseEvent* event)
         event->accept();   // the release then comes back to this label
 }
 
+void TLabel::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    // Qt's own default hands the second press of a double click on as one more press, which
+    // would open a web address twice. A label with a click handler keeps it and does nothing;
+    // the press after it is a press again.
+    if (!OnClick) {
+        QLabel::mouseDoubleClickEvent(event);
+        return;
+    }
+    pressed_ = false;
+    event->accept();
+}
+
 void TLabel::mouseReleaseEvent(QMouseEvent* event)
 {
     const bool click = pressed_ && event->button() == Qt::LeftButton && rect().contains(event->position().toPoint());

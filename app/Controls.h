@@ -54,11 +54,13 @@ public:
 
     bool AutoSize = true;
 
-    // A left press and release on the label.
+    // A left press and release on the label. The second press of a double click is not a press
+    // here: a double click runs it once.
     std::function<void()> OnClick;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
     void mouseReleaseEvent(QMouseEvent* event) override;
 
 private:

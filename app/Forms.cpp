@@ -61,8 +61,12 @@ void TApplication::Initialize()
 
 void TApplication::Run()
 {
-    if (mainForm_)
+    if (mainForm_) {
         mainForm_->show();
+        // Shown, the main form is the active window. A window manager would activate it anyway;
+        // without one, X gives the keyboard to no window that does not ask for it.
+        mainForm_->activateWindow();
+    }
     exec();
 }
 
@@ -83,6 +87,9 @@ bool TApplication::notify(QObject* receiver, QEvent* event)
     if (event->type() == QEvent::WindowActivate || event->type() == QEvent::WindowDeactivate)
         if (const auto* window = qobject_cast<const QWidget*>(receiver); window && window->isWindow())
             FollowActivation(window, event->type() == QEvent::WindowActivate);
+    if (event->type() == QEvent::Hide && !event->spontaneous())
+        if (auto* window = qobject_cast<QWidget*>(receiver); window && window->isWindow())
+            HandOnActivation(window);
     // The handlers are guarded where they are connected; this catches what escapes any other
     // event, so that one failure ends only its own event.
     try {
@@ -106,6 +113,17 @@ void TApplication::FollowActivation(const QWidget* window, bool activated)
     // even when the window system lets it go nowhere until the player clicks the next window.
     if (!activeWindow() && !window->isHidden())
         lastActive_ = nullptr;
+}
+
+void TApplication::HandOnActivation(QWidget* window)
+{
+    // Qt takes the activation from the window as it starts to hide it.
+    if (lastActive_ != window || window->windowType() == Qt::Popup || window->windowType() == Qt::ToolTip)
+        return;
+    QWidget* owner = window->parentWidget() ? window->parentWidget()->window() : mainForm_.data();
+    // Asked for now, so that a window shown after this one closed is activated after it.
+    if (owner && owner != window && owner->isVisible())
+        owner->activateWindow();
 }
 
 bool TApplication::ActivatedFromOwnWindow(const QWidget* window) const
@@ -168,6 +186,8 @@ void TForm::AfterConstruction()
 bool TForm::event(QEvent* event)
 {
     const bool handled = QMainWindow::event(event);
+    if (event->type() == QEvent::EnabledChange || event->type() == QEvent::WindowActivate)
+        KeepAControlFocused();
     if (event->type() == QEvent::WindowActivate) {
         // Qt raises WindowActivate also when the player comes back from another program; the
         // form's activation is for the focus coming from the program's own windows.
@@ -183,6 +203,25 @@ bool TForm::event(QEvent* event)
     )
         FitFontsToScreen();
     return handled;
+}
+
+void TForm::KeepAControlFocused()
+{
+    if (!isEnabled())
+        return;
+    const auto canTakeFocus = [this](const QWidget* control) {
+        return control && control != this && (control->focusPolicy() & Qt::TabFocus) && control->isEnabled() &&
+               control->isVisibleTo(this) && control->window() == this;
+    };
+    if (canTakeFocus(focusWidget()))
+        return;
+    // The first control in the tab order, as at the first showing. In a window that is not
+    // active it is only noted, and takes the focus when the window is activated.
+    for (QWidget* control = nextInFocusChain(); control != this; control = control->nextInFocusChain())
+        if (canTakeFocus(control)) {
+            control->setFocus(Qt::ActiveWindowFocusReason);
+            return;
+        }
 }
 
 void TForm::FitFontsToScreen()
@@ -270,9 +309,16 @@ void TForm::PlaceAtFirstShowing()
         const auto* main = Application ? dynamic_cast<const TForm*>(Application->MainForm()) : nullptr;
         if (!main || main == this)
             return;
-        const QSize mainSize = outer(main);
-        place(std::max(0, main->x() + (mainSize.width() - own.width()) / 2),
-              std::max(0, main->y() + (mainSize.height() - own.height()) / 2));
+        // Centred by the frames as they are drawn. The main form's is known once it is on the
+        // screen; a window manager tells this form's only after it is mapped, too late to place
+        // it without a visible move, so until then it is taken to be framed as the main form is.
+        const QRect mainFrame = main->frameGeometry();
+        QMargins frame = windowHandle() ? windowHandle()->frameMargins() : QMargins();
+        if (frame.isNull() && !(windowFlags() & Qt::FramelessWindowHint))
+            frame = main->windowHandle() ? main->windowHandle()->frameMargins() : QMargins();
+        const QSize drawn = size().grownBy(frame);
+        place(std::max(0, mainFrame.x() + (mainFrame.width() - drawn.width()) / 2),
+              std::max(0, mainFrame.y() + (mainFrame.height() - drawn.height()) / 2));
     }
 }
 

@@ -4,6 +4,7 @@
 #include <QApplication>
 #include <QHash>
 #include <QMainWindow>
+#include <QPointer>
 
 #include <exception>
 #include <functional>
@@ -43,8 +44,13 @@ protected:
 
 private:
     void FollowActivation(const QWidget* window, bool activated);
+    // A window that had the focus and is hidden hands it to the window it belongs to (its
+    // parent's, or else the main form), as the window system does on the platform the game
+    // follows; without a window manager, X would leave the keyboard to no window.
+    void HandOnActivation(QWidget* window);
 
-    QWidget* mainForm_ = nullptr;
+    QPointer<QWidget> mainForm_;   // null again should the form be deleted
+    bool mainFormCreated_ = false;
     // The program's window that had the focus last, while the focus stays in the program or
     // passes on from a window that was closed; null once it went to another program. Both are
     // only compared, never followed: the window may be gone.
@@ -62,7 +68,8 @@ class TLabel;
 // and close.
 class TForm : public QMainWindow {
 public:
-    // poMainFormCenter: centred over the main form at the first showing, clamped to 0.
+    // poMainFormCenter: at the first showing, the centre of the drawn frame on the centre of the
+    // main form's drawn frame, each coordinate clamped to 0.
     enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
     enum TModalResult { mrNone = 0, mrCancel = 2 };
 
@@ -107,6 +114,9 @@ protected:
 
 private:
     void PlaceAtFirstShowing();
+    // An enabled form always has a control with the focus when one can take it: disabling the
+    // form took the focus from its control, and Qt gives none back when it is enabled again.
+    void KeepAControlFocused();
     // Makes the form's fonts again for its screen's device pixel ratio when that changed (the
     // main form's also the application's, for menus and boxes); labels with automatic size
     // take the size of their text in them.
@@ -133,6 +143,8 @@ void TApplication::CreateForm(Form*& reference)
 {
     reference = new Form();
     reference->AfterConstruction();
-    if (!mainForm_)
+    if (!mainFormCreated_) {
         mainForm_ = reference;
+        mainFormCreated_ = true;
+    }
 }

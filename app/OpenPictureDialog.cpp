@@ -8,8 +8,11 @@
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QGuiApplication>
 #include <QLabel>
 #include <QPixmap>
+#include <QScreen>
+#include <QWindow>
 
 #include <unistd.h>
 
@@ -57,23 +60,37 @@ std::string RealPathOf(const QString& path)
     return QFile::encodeName(path).toStdString();
 }
 
+// Qt sized the dialog before the preview pane joined it, which leaves the file list's boxes
+// too narrow to read: it starts at the size its layout asks for now, within the screen's
+// available area, the frame a window manager draws around it included.
+void FitToScreen(QDialog& dialog, const QWidget* owner)
+{
+    QSize size = dialog.sizeHint().expandedTo(dialog.size());
+    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    if (screen) {
+        const QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
+        const QMargins frame = ownerWindow ? ownerWindow->frameMargins() : QMargins();
+        const QSize area = screen->availableGeometry().size().shrunkBy(frame);
+        size = size.boundedTo(area);
+    }
+    dialog.resize(size);
+}
+
 } // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QObject* owner) : QObject(owner) {}
 
 QStringList TOpenPictureDialog::NameFilters(const QString& filter)
 {
-    // Qt reads the patterns from the description's last parentheses, separated by blanks.
+    // Qt reads the patterns from a filter's last parentheses, separated by blanks, and with the
+    // patterns' details hidden shows what stands before them: the text as it is written, its own
+    // parentheses and semicolons included.
     const QStringList parts = filter.split(QLatin1Char('|'));
     QStringList filters;
     for (qsizetype i = 0; i + 1 < parts.size(); i += 2) {
-        QString text = parts[i];
-        const qsizetype open = text.lastIndexOf(QLatin1String(" ("));
-        if (open >= 0 && text.endsWith(QLatin1Char(')')))
-            text.truncate(open);
         QString patterns = parts[i + 1];
         patterns.replace(QLatin1Char(';'), QLatin1Char(' '));
-        filters << text + QLatin1String(" (") + patterns + QLatin1Char(')');
+        filters << parts[i] + QLatin1String(" (") + patterns + QLatin1Char(')');
     }
     return filters;
 }
@@ -86,6 +103,7 @@ bool TOpenPictureDialog::Execute(QWidget* owner)
     dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
+    dialog.setOption(QFileDialog::HideNameFilterDetails);
     const QStringList filters = NameFilters(Filter);
     dialog.setNameFilters(filters);
     if (FilterIndex >= 1 && FilterIndex <= filters.size())
@@ -104,6 +122,7 @@ bool TOpenPictureDialog::Execute(QWidget* owner)
     preview->setFrameShape(QFrame::StyledPanel);
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
+    FitToScreen(dialog, owner);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [this, preview](const QString& path) {
         QImage picture;
         if (Preview && QFileInfo(path).isFile())

@@ -31,7 +31,9 @@ public:
     bool Execute(QWidget* owner);
     std::function<QImage(const std::string& path)> Preview;
 
-    // "Text|patterns|Text|patterns" as Qt's name filters "Text (patterns)", one per choice.
+    // "Text|patterns|Text|patterns" as Qt's name filters "Text (patterns)", one per choice, the
+    // patterns separated by blanks. The dialog shows each choice's Text alone, as it is written,
+    // and lists the files its patterns match.
     static QStringList NameFilters(const QString& filter);
 
     QString Filter;

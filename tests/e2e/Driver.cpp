@@ -1,5 +1,6 @@
 // tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status.
 #include "engine/Bitmap.h"
+#include "pictures/BitmapFile.h"
 #include "pictures/Pictures.h"
 #include "tests/support/Boards.h"
 
@@ -442,6 +443,8 @@ private:
     Clock::time_point started_;
 };
 
+void Step(const std::string& text) { std::printf("  %s\n", text.c_str()); std::fflush(stdout); }
+
 // ---------------------------------------------------------------------------------------------
 // The game's board on the screen.
 
@@ -515,6 +518,88 @@ public:
 
     void Expect(const Arrangement& board, const std::string& what) { Expect(ExpectedBoard(tiles_, board), what); }
 
+    // The tile-number overlays the game has loaded, read from the folder it was started in:
+    // the first count of them (the game stops loading at a missing one).
+    void LoadOverlays(const std::string& folder, int count = 9)
+    {
+        overlays_.clear();
+        for (int digit = 1; digit <= count; ++digit)
+            overlays_.push_back(LoadBitmapFile(folder + "/Images/Numbers/" + std::to_string(digit) + ".bmp"));
+    }
+
+    // The board with the tile numbers on: each loaded overlay two pixels in from its tile's
+    // corner, its magenta letting the tile show through.
+    Bitmap Numbered(const Arrangement& board) const
+    {
+        Bitmap picture = ExpectedBoard(tiles_, board);
+        for (int cell = 0; cell < 9; ++cell) {
+            const int piece = board[std::size_t(cell)];
+            if (piece == EmptyPiece || piece >= int(overlays_.size()))
+                continue;
+            const Bitmap& overlay = overlays_[std::size_t(piece)];
+            for (int y = 0; y < overlay.Height && cell / 3 * th_ + 2 + y < picture.Height; ++y)
+                for (int x = 0; x < overlay.Width && cell % 3 * tw_ + 2 + x < picture.Width; ++x)
+                    if ((overlay.Pixel(x, y) & 0xFFFFFF) != 0xFF00FF)
+                        picture.Row(cell / 3 * th_ + 2 + y)[cell % 3 * tw_ + 2 + x] = overlay.Pixel(x, y);
+        }
+        return picture;
+    }
+
+    // The square of the "Show Tile Numbers" check box, left of its caption (and of the focus
+    // frame drawn around the caption), placed from the board: the board image lies at (184, 41)
+    // of the client area and the box at (16, 96).
+    Bitmap CheckSquare() { return x_.Grab(main_, boardX_ - 184 + 16, boardY_ - 41 + 96, 13, 17); }
+
+    // Types a key that toggles the tile numbers into whatever window has the keyboard now,
+    // without giving it to the main window first, and waits until the check box shows them
+    // toggled; on an unsolved board, until the board shows them or not as it must.
+    void ToggleNumbers(KeySym key, KeySym modifier, const std::optional<Arrangement>& board, const std::string& after)
+    {
+        if (unchecked_.Empty())
+            throw Failure("the unticked check box was never seen");
+        numbers_ = !numbers_;
+        x_.Type(key, modifier);
+        const std::string what = std::string(key == XK_space ? "the space bar" : "Alt+T") + " after " + after;
+        // Alt+T shows the box pressed for a moment before it clicks it; ticked, it looks the
+        // same twice over a while.
+        Check(WaitUntil(5,
+                        [&] {
+                            program_.CheckRunning();
+                            const Bitmap square = CheckSquare();
+                            if (!numbers_)
+                                return square.Pixels == unchecked_.Pixels;
+                            if (!ticked_.Empty())
+                                return square.Pixels == ticked_.Pixels;
+                            if (square.Pixels == unchecked_.Pixels)
+                                return false;
+                            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+                            if (CheckSquare().Pixels != square.Pixels)
+                                return false;
+                            ticked_ = square;
+                            return true;
+                        }),
+              what + " did not " + (numbers_ ? "tick" : "untick") + " the check box");
+        if (board)
+            Expect(numbers_ ? Numbered(*board) : ExpectedBoard(tiles_, *board),
+                   what + (numbers_ ? ", which showed the tile numbers" : ", which hid the tile numbers"));
+    }
+
+    // Both keys, twice each: the numbers on and off with the space bar, then with Alt+T.
+    void ToggleNumbersBothWays(const std::optional<Arrangement>& board, const std::string& after)
+    {
+        for (KeySym key : {XK_space, XK_t})
+            for (int twice = 0; twice < 2; ++twice)
+                ToggleNumbers(key, key == XK_t ? XK_Alt_L : NoSymbol, board, after);
+        Step("the space bar and Alt+T toggle the tile numbers after " + after);
+    }
+
+    // The check box as it looks unticked, to tell its state later; the numbers must be off.
+    void NoteUntickedBox()
+    {
+        unchecked_ = CheckSquare();
+        ticked_ = Bitmap{};
+    }
+
     void Press(int boardX, int boardY, unsigned button = Button1)
     {
         const auto place = x_.Place(main_);
@@ -576,12 +661,14 @@ private:
     std::vector<Bitmap> candidates_;   // the tiles of pieces 0 to 7, then the white empty cell
     Window main_ = 0;
     int boardX_ = 0, boardY_ = 0;      // the board's place in the main window
+    std::vector<Bitmap> overlays_;     // the tile-number overlays the game loaded, by piece
+    bool numbers_ = false;             // whether the tile numbers are on
+    Bitmap unchecked_, ticked_;        // the check box's square, unticked and ticked
 };
 
 // ---------------------------------------------------------------------------------------------
 // The scenarios.
 
-void Step(const std::string& text) { std::printf("  %s\n", text.c_str()); std::fflush(stdout); }
 
 // A whole game: the first board, refused presses, slides, the solution, the congratulations,
 // a new game from the menu and Exit from the menu.
@@ -602,6 +689,7 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     Arrangement board = game.WaitForBoard();
     Step("first board " + Describe(board) + " after " + std::to_string(SecondsSince(program.Started())) + " s");
     Check(board != Home, "the first board is already solved");
+    game.NoteUntickedBox();
 
     // Presses that must change nothing, with the empty cell in the bottom-right corner.
     struct Refused {
@@ -667,6 +755,10 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     x.Type(XK_Return);
     Check(WaitUntil(5, [&] { return x.Find(VictoryTitle) == 0; }), "Enter did not close the congratulations box");
     game.Expect(picture, "after the congratulations box closed");
+    // The window was disabled while the box was up; enabled again, its check box has the focus.
+    // The solved picture shows no numbers, so only the check box tells.
+    game.ToggleNumbersBothWays(std::nullopt, "the congratulations box closed");
+    game.Expect(picture, "the solved picture after the tile numbers were toggled");
 
     // The main window takes menu commands and clicks again.
     game.Menu(XK_n);
@@ -736,6 +828,8 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
     Game game(x, program, picture);
     const Window main = game.WaitForMain();
     Arrangement board = game.WaitForBoard();
+    game.LoadOverlays(folder);
+    game.NoteUntickedBox();
     const auto place = x.Place(main);
     const auto frame = x.Frame(main);
     Check(place && frame, "the main window is gone");
@@ -752,31 +846,142 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
 
     game.Menu(XK_i, XK_h);
     Window help = 0;
+    std::optional<Geometry> firstFrame;
     Check(WaitUntil(10,
                     [&] {
                         program.CheckRunning();
-                        return (help = x.Find("Pictaria - Instructions")) != 0;
+                        help = x.Find("Pictaria - Instructions");
+                        // Under a window manager the frame may come a moment after the window.
+                        if (help && (firstFrame = x.Frame(help)) && x.WindowManager().empty() == (firstFrame->width == 328))
+                            return true;
+                        firstFrame.reset();
+                        return false;
                     }),
           "View Instructions did not show the instructions window");
+    // Given time to move, as a window placed late would.
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const auto helpPlace = x.Place(help);
     const auto helpFrame = x.Frame(help);
     Check(helpPlace && helpFrame, "the instructions window is gone");
     Check(helpPlace->width == 328 && helpPlace->height == 352, "the instructions window is not 328 x 352");
     Check(x.FixedSize(help), "the instructions window's size hints do not fix its size");
-    // Placed by the outer sizes of the layouts, which a drawn frame can differ from by a few pixels.
-    const int dx = (helpFrame->x + helpFrame->width / 2) - (frame->x + frame->width / 2);
-    const int dy = (helpFrame->y + helpFrame->height / 2) - (frame->y + frame->height / 2);
-    Step("instructions window centred on the main window within " + std::to_string(dx) + ", " + std::to_string(dy));
-    Check(std::abs(dx) <= 16 && std::abs(dy) <= 16, "the instructions window is not centred on the main window");
+    Check(firstFrame->x == helpFrame->x && firstFrame->y == helpFrame->y,
+          "the instructions window moved after it was shown, from " + std::to_string(firstFrame->x) + ", " +
+              std::to_string(firstFrame->y) + " to " + std::to_string(helpFrame->x) + ", " + std::to_string(helpFrame->y));
+    // Centred by the frames as they are drawn, the main window's where it was placed.
+    const auto mainFrame = x.Frame(main);
+    Check(mainFrame && mainFrame->x == frame->x && mainFrame->y == frame->y, "the main window moved");
+    const double dx = (helpFrame->x + helpFrame->width / 2.0) - (frame->x + frame->width / 2.0);
+    const double dy = (helpFrame->y + helpFrame->height / 2.0) - (frame->y + frame->height / 2.0);
+    Step("instructions window's frame " + std::to_string(helpFrame->width) + " x " + std::to_string(helpFrame->height) +
+         ", its centre off the main window's by " + std::to_string(dx) + ", " + std::to_string(dy));
+    Check(std::abs(dx) <= 2 && std::abs(dy) <= 2, "the instructions window is not centred on the main window");
     x.Press(helpPlace->x + 120 + 91 / 2, helpPlace->y + 320 + 25 / 2);   // "Close Window"
     Check(WaitUntil(5, [&] { return x.Find("Pictaria - Instructions") == 0; }),
           "a click on \"Close Window\" did not close the instructions window");
+    game.ToggleNumbersBothWays(board, "the instructions window closed");
+
+    // The picture dialog, cancelled with Esc.
+    game.Menu(XK_l);
+    Window dialog = 0;
+    Check(WaitUntil(10,
+                    [&] {
+                        program.CheckRunning();
+                        return (dialog = x.Find("Open")) != 0;
+                    }),
+          "Load Picture did not show the picture dialog");
+    x.Focus(dialog);
+    x.Type(XK_Escape);
+    Check(WaitUntil(5, [&] { return x.Find("Open") == 0; }), "Esc did not close the picture dialog");
+    game.ToggleNumbersBothWays(board, "the picture dialog closed");
 
     const int tile = board[5] != EmptyPiece ? 5 : 7;
     board = Slide(board, tile);
     game.Click(tile);
     game.Expect(board, "a slide after the instructions window was closed");
     Step("the board plays after the instructions window closed");
+
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+}
+
+void WriteFile(const std::string& name, const std::string& bytes)
+{
+    FILE* file = std::fopen(name.c_str(), "wb");
+    Check(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "cannot write " + name);
+    std::fclose(file);
+}
+
+std::string ReadFile(const std::string& name)
+{
+    std::string bytes;
+    FILE* file = std::fopen(name.c_str(), "rb");
+    Check(file != nullptr, "cannot read " + name);
+    char buffer[4096];
+    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
+        bytes.append(buffer, got);
+    std::fclose(file);
+    return bytes;
+}
+
+// The web address under the credits: a double click opens the site once, two presses apart
+// from each other open it twice. The opener is a stand-in first on PATH that leaves one file
+// per run.
+void WebAddressOpensOncePerDoubleClick(XScreen& x, const std::string& path, const std::string& folder,
+                                       const Bitmap& picture)
+{
+    std::printf("The web address: one launch for a double click\n");
+    const std::string bin = folder + "-opener";
+    std::filesystem::remove_all(bin);
+    Check(mkdir(bin.c_str(), 0700) == 0, "cannot make a folder for the stand-in opener");
+    struct Removed {
+        std::string path;
+        ~Removed() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+    } removed{bin};
+    const std::string runs = bin + "/runs";
+    Check(mkdir(runs.c_str(), 0700) == 0, "cannot make the opener's record folder");
+    WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + runs + "'/part.$$ && mv '" + runs + "'/part.$$ '" +
+                                     runs + "'/run.$$\n");
+    Check(chmod((bin + "/xdg-open").c_str(), 0700) == 0, "cannot make the stand-in opener executable");
+    const auto launches = [&] {
+        std::vector<std::string> found;
+        for (const auto& entry : std::filesystem::directory_iterator(runs))
+            if (entry.path().filename().string().rfind("run.", 0) == 0)
+                found.push_back(ReadFile(entry.path().string()));
+        return found;
+    };
+
+    const std::string before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
+    setenv("PATH", (bin + ":" + before).c_str(), 1);
+    Program program(path, folder, {});
+    setenv("PATH", before.c_str(), 1);
+    Game game(x, program, picture);
+    const Window main = game.WaitForMain();
+    game.WaitForBoard();
+    // The label lies at (16, 192) of the client area, the board at (184, 41).
+    const auto onLabel = [&](int x, int y) { game.Press(16 - 184 + x, 192 - 41 + y); };
+    const auto expectLaunches = [&](std::size_t count, const std::string& after) {
+        Check(WaitUntil(10, [&] { return launches().size() >= count; }), after + " did not start the opener");
+        // Another launch would come within the time the first took.
+        std::this_thread::sleep_for(std::chrono::milliseconds(700));
+        const std::size_t got = launches().size();
+        Check(got == count, after + " started the opener " + std::to_string(got) + " times in all, not " +
+                                std::to_string(count));
+        for (const std::string& address : launches())
+            Check(address == "https://www.quillmoorstudios.com/", "the opener was given " + address);
+    };
+
+    // Both presses straight after each other, at one place: within any double-click time.
+    onLabel(20, 6);
+    onLabel(20, 6);
+    expectLaunches(1, "a double click on the web address");
+    Step("a double click started the opener once");
+    // Two presses as quick, but further apart than a double click's distance: two clicks.
+    onLabel(20, 6);
+    onLabel(110, 6);
+    expectLaunches(3, "two presses on either end of the web address");
+    Step("two presses apart started it twice more");
 
     x.Close(main);
     const int status = program.WaitForExit("closing the main window");
@@ -828,6 +1033,10 @@ void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folde
           "the main window did not appear after the error box was closed");
     Check(!x.Dialog(game.WaitForMain()), "the error box stayed up beside the main window");
     Arrangement board = game.WaitForBoard();
+    // Only the overlays before the missing one were loaded.
+    game.LoadOverlays(broken.string(), 2);
+    game.NoteUntickedBox();
+    game.ToggleNumbersBothWays(board, "the start-up's error box closed");
     const int tile = board[5] != EmptyPiece ? 5 : 7;
     board = Slide(board, tile);
     game.Click(tile);
@@ -853,25 +1062,6 @@ Bitmap DetailPicture()
             picture.Row(y)[x] = 0xFF000000u | Colour((((x + y) % 2) * 128 + (x / 256) * 16 + y / 256) << 16) |
                                 Colour((x % 256) << 8) | Colour(y % 256);
     return picture;
-}
-
-void WriteFile(const std::string& name, const std::string& bytes)
-{
-    FILE* file = std::fopen(name.c_str(), "wb");
-    Check(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "cannot write " + name);
-    std::fclose(file);
-}
-
-std::string ReadFile(const std::string& name)
-{
-    std::string bytes;
-    FILE* file = std::fopen(name.c_str(), "rb");
-    Check(file != nullptr, "cannot read " + name);
-    char buffer[4096];
-    for (std::size_t got; (got = std::fread(buffer, 1, sizeof buffer, file)) > 0;)
-        bytes.append(buffer, got);
-    std::fclose(file);
-    return bytes;
 }
 
 // An uncompressed 24-bit bottom-up Windows bitmap.
@@ -979,6 +1169,7 @@ int main(int argc, char* argv[])
         PlayAGame(x, program, folder, picture);
         SplashThenClose(x, program, folder, picture);
         WindowsInPlace(x, program, folder, picture);
+        WebAddressOpensOncePerDoubleClick(x, program, folder, picture);
         ErrorBoxFirst(x, program, folder, picture);
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());

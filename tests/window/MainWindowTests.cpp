@@ -16,6 +16,7 @@
 
 #include <QAction>
 #include <QBuffer>
+#include <QComboBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -590,6 +591,12 @@ void MainWindowTests::loadPictureDialog()
     QVERIFY(text.open(QIODevice::WriteOnly));
     text.write("not a picture\n");
     text.close();
+    // A folder to list under each choice of file type.
+    QTemporaryDir listed;
+    for (const char* name : {"one.jpg", "two.jpeg", "three.bmp", "four.JPG", "five.png", "six.jpe", "seven.txt"}) {
+        QFile file(listed.filePath(QString::fromLatin1(name)));
+        QVERIFY(file.open(QIODevice::WriteOnly));
+    }
 
     const QString startDir = QDir::currentPath();
     frmMain->NewGame2->Action()->trigger();
@@ -600,22 +607,48 @@ void MainWindowTests::loadPictureDialog()
 
     // Cancel: the dialog opens on Images with the first choice of file type; nothing changes,
     // and the clock keeps running.
+    const QList<QStringList> expectedListings{
+        {"four.JPG", "one.jpg", "three.bmp", "two.jpeg"}, {"four.JPG", "one.jpg"}, {"two.jpeg"}, {"three.bmp"}};
     bool seen = false;
-    QString directory, filter;
-    QStringList filters;
+    QString directory, shownChoice;
+    QStringList choices;
+    QList<QStringList> listings;   // the files listed under each choice
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
         directory = dialog->directory().absolutePath();
-        filter = dialog->selectedNameFilter();
-        filters = dialog->nameFilters();
+        // The "Files of type" box, as it shows.
+        auto* box = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+        auto* model = dialog->findChild<QFileSystemModel*>();
+        if (!box || !model)
+            return;
+        shownChoice = box->currentText();
+        for (int i = 0; i < box->count(); ++i)
+            choices << box->itemText(i);
+        dialog->setDirectory(listed.path());
+        const auto listing = [&] {
+            const QModelIndex folder = model->index(listed.path());
+            QStringList names;
+            for (int row = 0; row < model->rowCount(folder); ++row)
+                names << model->index(row, 0, folder).data().toString();
+            names.sort();
+            return names;
+        };
+        const QStringList filters = dialog->nameFilters();
+        for (qsizetype i = 0; i < filters.size(); ++i) {
+            dialog->selectNameFilter(filters[i]);
+            // The folder is read in the background, its files coming in a few at a time.
+            static_cast<void>(QTest::qWaitFor([&] { return i < expectedListings.size() && listing() == expectedListings[i]; }, 5000));
+            listings << listing();
+        }
         dialog->setDirectory(elsewhere.path());   // browsing elsewhere does not move the game
         dialog->reject();
     });
     frmMain->LoadPicture1->Action()->trigger();
     QVERIFY(seen);
     QCOMPARE(directory, QDir(startDir).absoluteFilePath(QStringLiteral("Images")));
-    QCOMPARE(filters, (QStringList{"All (*.jpg *.jpeg *.bmp)", "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
+    QCOMPARE(choices, (QStringList{"All (*.jpg;*.jpeg;*.bmp)", "JPEG Image File (*.jpg)", "JPEG Image File (*.jpeg)",
                                    "Bitmaps (*.bmp)"}));
-    QCOMPARE(filter, filters.first());
+    QCOMPARE(shownChoice, choices.first());
+    QCOMPARE(listings, expectedListings);
     QCOMPARE(GameState.Board, before);
     QCOMPARE(GameState.MoveCount, 1u);
     QCOMPARE(GameState.CurrentPicturePath, pictureBefore);

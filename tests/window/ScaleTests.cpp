@@ -11,9 +11,12 @@
 #include "tests/window/Modal.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFontDatabase>
 #include <QFontInfo>
+#include <QFileDialog>
 #include <QGroupBox>
+#include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
 #include <QMouseEvent>
@@ -127,6 +130,7 @@ private slots:
     void pressesGoToTheCellDrawnUnderThem();
     void textsInFacesThatHaveTheirSize();
     void movingToAScreenOfAnotherRatio();
+    void pictureDialogCanBeReadAndFitsTheScreen();
 };
 
 void ScaleTests::initTestCase()
@@ -279,6 +283,55 @@ void ScaleTests::movingToAScreenOfAnotherRatio()
     QCOMPARE(QFontInfo(QApplication::font()).family(), appFaceBefore);
     for (TLabel* label : Labels(frmMain))
         QCOMPARE(label->geometry(), places[label->objectName()]);
+}
+
+void ScaleTests::pictureDialogCanBeReadAndFitsTheScreen()
+{
+    // Over the main window on each screen the platform has: two of ratios 1 and 2 in
+    // window_screens, each of 1024 x 768 layout pixels.
+    QScreen* const home = frmMain->screen();
+    const QPoint homePlace = frmMain->pos();
+    int checked = 0;
+    for (QScreen* screen : QGuiApplication::screens()) {
+        const QRect area = screen->availableGeometry();
+        if (area.width() < 800 || area.height() < 600)
+            continue;   // smaller than a desktop's screen, as offscreen at QT_SCALE_FACTOR=2
+        frmMain->windowHandle()->setScreen(screen);
+        frmMain->move(area.topLeft() + QPoint(40, 30));
+        QTRY_COMPARE(frmMain->devicePixelRatioF(), screen->devicePixelRatio());
+        bool seen = false;
+        QRect frame;
+        QStringList unreadable;
+        AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+            frame = dialog->frameGeometry();
+            // Every label and button with a text, and every box, whole: at least the size its
+            // text asks for. (The tool buttons show icons at a size of Qt's own.)
+            for (QWidget* widget : dialog->findChildren<QWidget*>()) {
+                const bool text = (qobject_cast<QLabel*>(widget) || qobject_cast<QAbstractButton*>(widget)) &&
+                                  !widget->property("text").toString().isEmpty();
+                if (!widget->isVisibleTo(dialog) || !(text || qobject_cast<QComboBox*>(widget)))
+                    continue;
+                const QSize wanted = widget->sizeHint();
+                if (widget->width() < wanted.width() || widget->height() < wanted.height())
+                    unreadable << QStringLiteral("%1 \"%2\" %3 x %4 of %5 x %6")
+                                      .arg(widget->objectName(), widget->property("text").toString())
+                                      .arg(widget->width()).arg(widget->height()).arg(wanted.width()).arg(wanted.height());
+            }
+            dialog->reject();
+        });
+        frmMain->LoadPicture1->Action()->trigger();
+        QVERIFY(seen);
+        QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
+        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("the dialog's frame %1, %2, %3 x %4 on a screen of %5 x %6")
+                                                      .arg(frame.x()).arg(frame.y()).arg(frame.width())
+                                                      .arg(frame.height()).arg(area.width()).arg(area.height())));
+        ++checked;
+    }
+    frmMain->windowHandle()->setScreen(home);
+    frmMain->move(homePlace);
+    QTRY_COMPARE(frmMain->devicePixelRatioF(), home->devicePixelRatio());
+    if (!checked)
+        QSKIP("no screen of the platform is the size of a desktop's");
 }
 
 int main(int argc, char* argv[])

@@ -20,6 +20,7 @@
 #include <QPointer>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyleHints>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTextBlock>
@@ -190,6 +191,8 @@ private slots:
     void shellLaunchFailuresAreSilent();
     void launchesFromFoldersNamedInBytes_data();
     void launchesFromFoldersNamedInBytes();
+    void webLinkTakesADoubleClickAsOneClick_data();
+    void webLinkTakesADoubleClickAsOneClick();
 
 private:
     void ClickWebLink();
@@ -332,12 +335,13 @@ void SecondaryWindowsTests::instructionsFromTheHelpMenu()
     QAction* item = frmMain->Instructions1->Action();
     frmMain->NewGame2->Action()->trigger();
 
-    // The first showing: its outer size centred over the main window's outer 528 x 383, with
-    // the focus in the text. Offscreen, a framed window has 2 pixels of frame on each side.
+    // The first showing: its frame centred on the main window's frame, with the focus in the
+    // text. Offscreen, a framed window has 2 pixels of frame on each side.
     item->trigger();
     QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(window->frameGeometry().size(), QSize(332, 356));
-    QCOMPARE(window->pos(), frmMain->pos() + QPoint((528 - 332) / 2, (383 - 356) / 2));
+    const QPointF off = QRectF(window->frameGeometry()).center() - QRectF(frmMain->frameGeometry()).center();
+    QVERIFY2(std::abs(off.x()) <= 0.5 && std::abs(off.y()) <= 0.5, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
     QCOMPARE(window->focusWidget(), window->Memo1);
     QTest::keyClick(window->Memo1, Qt::Key_Tab);
     QCOMPARE(window->focusWidget(), window->btnClose);
@@ -500,28 +504,44 @@ void SecondaryWindowsTests::returningToTheMainWindowRedrawsOnlyFromTheProgram()
 
 void SecondaryWindowsTests::instructionsFirstShowingStaysOnTheScreen_data()
 {
-    // The window's outer 332 x 356 centred over the main window's 528 x 383: 98 and 13 pixels
-    // in from its corner, then each coordinate raised to 0 if below it.
+    // The window's frame of 332 x 356 centred on the main window's frame, then each coordinate
+    // raised to 0 if below it.
     QTest::addColumn<QPoint>("mainAt");
-    QTest::addColumn<QPoint>("expected");
-    QTest::newRow("both coordinates below 0") << QPoint(-400, -300) << QPoint(0, 0);
-    QTest::newRow("left below 0") << QPoint(-150, 250) << QPoint(0, 263);
-    QTest::newRow("top below 0") << QPoint(300, -20) << QPoint(398, 0);
-    QTest::newRow("nothing below 0") << QPoint(-60, 20) << QPoint(38, 33);
+    QTest::addColumn<bool>("leftClamped");
+    QTest::addColumn<bool>("topClamped");
+    QTest::newRow("both coordinates below 0") << QPoint(-400, -300) << true << true;
+    QTest::newRow("left below 0") << QPoint(-150, 250) << true << false;
+    QTest::newRow("top below 0") << QPoint(300, -20) << false << true;
+    QTest::newRow("nothing below 0") << QPoint(-60, 20) << false << false;
 }
 
 void SecondaryWindowsTests::instructionsFirstShowingStaysOnTheScreen()
 {
     QFETCH(QPoint, mainAt);
-    QFETCH(QPoint, expected);
+    QFETCH(bool, leftClamped);
+    QFETCH(bool, topClamped);
     const QPoint before = frmMain->pos();
     frmMain->move(mainAt);
+    const QRect mainFrame = frmMain->frameGeometry();
     TfrmInstructions fresh;
     fresh.Show();
-    const QPoint shownAt = fresh.pos();
+    const QRect shown = fresh.frameGeometry();
     fresh.Hide();
     frmMain->move(before);
-    QCOMPARE(shownAt, expected);
+    QCOMPARE(mainFrame.topLeft(), mainAt);
+    QCOMPARE(shown.size(), QSize(332, 356));
+    // Twice the centres, so that the comparison stays in whole pixels.
+    const QPoint centred = mainFrame.topLeft() * 2 + QPoint(mainFrame.width(), mainFrame.height()) -
+                           QPoint(shown.width(), shown.height());
+    QCOMPARE(shown.x() == 0, leftClamped);
+    QCOMPARE(shown.y() == 0, topClamped);
+    if (!leftClamped)
+        QVERIFY2(std::abs(2 * shown.x() - centred.x()) <= 1, qPrintable(QString::number(shown.x())));
+    if (!topClamped)
+        QVERIFY2(std::abs(2 * shown.y() - centred.y()) <= 1, qPrintable(QString::number(shown.y())));
+    // The rows mean what they say: the centred place lies below 0 where the row says so.
+    QCOMPARE(centred.x() < 0, leftClamped);
+    QCOMPARE(centred.y() < 0, topClamped);
 }
 
 void SecondaryWindowsTests::ClickWebLink()
@@ -660,6 +680,51 @@ void SecondaryWindowsTests::launchesFromFoldersNamedInBytes()
     std::sort(expected.begin(), expected.end());
     QCOMPARE(runs, expected);
     CheckUntouched(before);
+}
+
+void SecondaryWindowsTests::webLinkTakesADoubleClickAsOneClick_data()
+{
+    // Presses on the web address as the window system reports them: each the time after the
+    // first, in parts of Qt's double-click interval, and the place along the label in
+    // double-click distances from the first press's.
+    QTest::addColumn<QList<QPointF>>("presses");   // (time, place)
+    QTest::addColumn<int>("launches");
+    QTest::newRow("a double click") << QList<QPointF>{{0, 0}, {0.5, 0}} << 1;
+    QTest::newRow("a double click, the second press just inside the distance") << QList<QPointF>{{0, 0}, {0.5, 1}} << 1;
+    QTest::newRow("two presses further apart in time") << QList<QPointF>{{0, 0}, {1.2, 0}} << 2;
+    QTest::newRow("two presses further apart in place") << QList<QPointF>{{0, 0}, {0.2, 3}} << 2;
+    QTest::newRow("a press after a double click") << QList<QPointF>{{0, 0}, {0.3, 0}, {0.6, 0}} << 2;
+    QTest::newRow("two double clicks") << QList<QPointF>{{0, 0}, {0.3, 0}, {0.6, 0}, {0.9, 0}} << 2;
+}
+
+void SecondaryWindowsTests::webLinkTakesADoubleClickAsOneClick()
+{
+    QFETCH(QList<QPointF>, presses);
+    QFETCH(int, launches);
+    const int interval = QGuiApplication::styleHints()->mouseDoubleClickInterval();
+    const int distance = QGuiApplication::styleHints()->mouseDoubleClickDistance();
+    QVERIFY(interval > 0);
+    QVERIFY2(10 + 3 * distance < frmMain->lblQuillmoorURL->width(), "the label is too short for the presses apart");
+
+    FakeOpener opener;
+    QWindow* window = frmMain->windowHandle();
+    const QPoint first = frmMain->lblQuillmoorURL->mapTo(frmMain, QPoint(10, 6));
+    // Past whatever Qt's test functions last reported, so no earlier press joins these.
+    const int start = QTest::lastMouseTimestamp + 10 * interval;
+    for (const QPointF& press : presses) {
+        const QPointF at = first + QPointF(press.y() * distance, 0);
+        const int time = start + int(press.x() * interval);
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                            QEvent::MouseButtonPress, {}, time);
+        qt_handleMouseEvent(window, at, window->mapToGlobal(at), {}, Qt::LeftButton, QEvent::MouseButtonRelease, {},
+                            time + 1);
+        QCoreApplication::processEvents();
+    }
+    QTest::lastMouseTimestamp = start + 10 * interval;
+
+    QTRY_COMPARE_WITH_TIMEOUT(opener.Runs().size(), launches, 10000);
+    QTest::qWait(300);   // and no more
+    QCOMPARE(opener.Runs().size(), launches);
 }
 
 int main(int argc, char* argv[])

@@ -449,6 +449,18 @@ void ToolkitTests::disabledFormTakesNoInputButItsBoxDoes()
     QVERIFY2(seen.okEnabled, "the box owned by the disabled window cannot be used");
     QVERIFY(seen.closedByClick);
     QCOMPARE(seen.parent, &form);
+
+    // Enabled again, as after a win: disabling took the box's focus, and the box has it back,
+    // so the space bar and Alt+T reach it through the window.
+    form.setEnabled(true);
+    QCOMPARE(form.focusWidget(), box);
+    form.activateWindow();
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QCOMPARE(QApplication::focusWidget(), box);
+    QTest::keyClick(form.windowHandle(), Qt::Key_Space);
+    QCOMPARE(clicks, 3);
+    QTest::keyClick(form.windowHandle(), Qt::Key_T, Qt::AltModifier);
+    QTRY_COMPARE(clicks, 4);
 }
 
 void ToolkitTests::imagePaintsUnscaledAndUnchangedWhenDisabled()
