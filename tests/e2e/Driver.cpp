@@ -1,6 +1,7 @@
 // tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status.
 #include "engine/Bitmap.h"
 #include "pictures/Pictures.h"
+#include "tests/support/BitmapFiles.h"
 #include "tests/support/Boards.h"
 
 #include <X11/Xatom.h>
@@ -855,13 +856,6 @@ Bitmap DetailPicture()
     return picture;
 }
 
-void WriteFile(const std::string& name, const std::string& bytes)
-{
-    FILE* file = std::fopen(name.c_str(), "wb");
-    Check(file && std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size(), "cannot write " + name);
-    std::fclose(file);
-}
-
 std::string ReadFile(const std::string& name)
 {
     std::string bytes;
@@ -872,36 +866,6 @@ std::string ReadFile(const std::string& name)
         bytes.append(buffer, got);
     std::fclose(file);
     return bytes;
-}
-
-// An uncompressed 24-bit bottom-up Windows bitmap.
-std::string Bmp24(const Bitmap& picture)
-{
-    const auto put = [](std::string& out, std::uint32_t value, int bytes) {
-        for (int i = 0; i < bytes; ++i)
-            out += char((value >> (8 * i)) & 0xFF);
-    };
-    const std::uint32_t stride = (std::uint32_t(picture.Width) * 3 + 3) & ~3u;
-    std::string out = "BM";
-    put(out, 54 + stride * std::uint32_t(picture.Height), 4);
-    put(out, 0, 4);
-    put(out, 54, 4);
-    put(out, 40, 4);
-    put(out, std::uint32_t(picture.Width), 4);
-    put(out, std::uint32_t(picture.Height), 4);
-    put(out, 1, 2);
-    put(out, 24, 2);
-    for (int i = 0; i < 6; ++i)
-        put(out, 0, 4);
-    for (int y = picture.Height - 1; y >= 0; --y) {
-        std::string row;
-        for (int x = 0; x < picture.Width; ++x)
-            for (int shift : {0, 8, 16})
-                row += char((picture.Pixel(x, y) >> shift) & 0xFF);
-        row.resize(stride, '\0');
-        out += row;
-    }
-    return out;
 }
 
 // At device pixel ratio 2, as a desktop sets it with QT_SCALE_FACTOR, the board holds 642 x 480
@@ -915,10 +879,10 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
           "cannot make the folder for the run at ratio 2");
     for (int digit = 1; digit <= 9; ++digit) {
         const std::string overlay = "/Images/Numbers/" + std::to_string(digit) + ".bmp";
-        WriteFile(folder + overlay, ReadFile(shipped + overlay));
+        Check(WriteFile(folder + overlay, ReadFile(shipped + overlay)), "cannot write " + folder + overlay);
     }
     const Bitmap picture = DetailPicture();
-    WriteFile(folder + "/Images/Detail.bmp", Bmp24(picture));
+    Check(WriteFile(folder + "/Images/Detail.bmp", Bmp24(picture)), "cannot write the detail picture");
 
     setenv("QT_SCALE_FACTOR", "2", 1);
     Program program(path, folder, {});

@@ -3,6 +3,7 @@
 #include "AllocationProbe.h"
 #include "FakeWindow.h"
 #include "TestSupport.h"
+#include "tests/support/BitmapFiles.h"
 
 #include "engine/Board.h"
 #include "engine/Random.h"

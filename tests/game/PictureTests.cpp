@@ -1,8 +1,9 @@
 // tests/game/PictureTests.cpp: loading pictures into the tiles, exactly, from JPEG and bitmap
 // files of any size; files that cannot be used; and the random choice from Images/.
 #include "FakeWindow.h"
-#include "JpegSupport.h"
 #include "TestSupport.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/JpegSupport.h"
 
 #include "engine/Board.h"
 #include "engine/Random.h"
