@@ -1,7 +1,7 @@
 // tests/game/EngineTests.cpp: the slide rules, turns, the end of a game, the random generator
 // and the shuffle, all without a window.
 #include "AllocationProbe.h"
-#include "FakeWindow.h"
+#include "GameFixture.h"
 #include "TestSupport.h"
 #include "tests/support/BitmapFiles.h"
 
@@ -18,15 +18,13 @@
 
 Q_DECLARE_METATYPE(CommandResult)
 
-class EngineTests : public QObject {
+class EngineTests : public QObject, private GameFixture {
     Q_OBJECT
 
-    FakeWindow window;
-
+    // A fresh game, with the labels and bitmaps the set-up would make, on the board ResetBoard sets.
     void Reset()
     {
-        window = FakeWindow{};
-        MainWindow = &window;
+        FreshGame();
         GameState.TileLabels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
         for (Bitmap& tile : GameState.TileBitmaps)
@@ -273,6 +271,43 @@ private slots:
         QVERIFY(PendingCommandEmpty());
     }
 
+    // A new game can come in any phase: from a won game with its banner up, time and moves
+    // counted and a click pending, ResetBoard leaves the solved board and nothing of that game.
+    void resetBoardEndsAWonGame()
+    {
+        SetBoard("4 1 2 5 _ 3 7 8 6");
+        RecordClick(0, 0);
+        PendingCommand.key = 'w';
+        GameState.MoveCount = 37;
+        GameState.ElapsedSeconds = 95;
+        GameState.Solved = true;
+        GameState.ShowNumbers = true;
+        GameState.CurrentPicturePath = "Images/won.bmp";
+        window.victoryTimer = window.bannerVisible = true;
+        window.enabled = false;
+        window.labels[GameWindow::lblMoves] = "Moves: 37";
+        const auto labels = window.labels;
+        const int draws = window.boardAssignments;
+
+        ResetBoard();
+        QCOMPARE(BoardText(), QString("1 2 3 / 4 5 6 / 7 8 _"));
+        QCOMPARE(GameState.BlankColumn, 2);
+        QCOMPARE(GameState.BlankRow, 2);
+        QVERIFY(PendingCommandEmpty());
+        QCOMPARE(GameState.MoveCount, 0u);
+        QCOMPARE(GameState.ElapsedSeconds, 0u);
+        QVERIFY(!GameState.Solved);
+        QVERIFY(!window.gameTimer);
+        QVERIFY(!window.victoryTimer);
+        QVERIFY(!window.bannerVisible);
+        QVERIFY(window.enabled);
+        // It does not redraw, and leaves the switches, the picture and the texts alone.
+        QVERIFY(GameState.ShowNumbers);
+        QCOMPARE(GameState.CurrentPicturePath, std::string("Images/won.bmp"));
+        QCOMPARE(window.labels, labels);
+        QCOMPARE(window.boardAssignments, draws);
+    }
+
     void checkSolved()
     {
         window.gameTimer = true;
@@ -414,7 +449,7 @@ private slots:
             WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(i, 3, RGB(std::uint8_t(i), 0, 0))));
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        GameState = GAMESTATE{};
+        FreshGame();
         InitializeGame();
         QDir::setCurrent(cwd);
 
@@ -443,7 +478,7 @@ private slots:
             WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        GameState = GAMESTATE{};
+        FreshGame();
         SetBoardScale(2);
         InitializeGame();
         QDir::setCurrent(cwd);
@@ -488,7 +523,7 @@ private slots:
         WriteFile(dir.filePath("Images/board.bmp").toStdString(), Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
         const QString cwd = QDir::currentPath();
         QDir::setCurrent(dir.path());
-        GameState = GAMESTATE{};
+        FreshGame();
         QString seen;
         probe::failed = false;
         probe::failFrom = std::size_t(failFrom);

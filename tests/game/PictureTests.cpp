@@ -1,6 +1,6 @@
 // tests/game/PictureTests.cpp: loading pictures into the tiles, exactly, from JPEG and bitmap
 // files of any size; files that cannot be used; and the random choice from Images/.
-#include "FakeWindow.h"
+#include "GameFixture.h"
 #include "TestSupport.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/JpegSupport.h"
@@ -17,12 +17,11 @@
 Q_DECLARE_METATYPE(PictureKind)
 Q_DECLARE_METATYPE(JpegOptions)
 
-class PictureTests : public QObject {
+class PictureTests : public QObject, private GameFixture {
     Q_OBJECT
 
     QTemporaryDir dir;
     QString startDir;
-    FakeWindow window;
 
     std::string Path(const QString& name) const { return dir.filePath(name).toStdString(); }
 
@@ -71,7 +70,6 @@ class PictureTests : public QObject {
 
     static void WhiteTiles()
     {
-        GameState = GAMESTATE{};
         for (Bitmap& tile : GameState.TileBitmaps)
             tile.SetSize(TileWidth, TileHeight);
     }
@@ -80,9 +78,8 @@ private slots:
     void initTestCase() { startDir = QDir::currentPath(); }
     void init()
     {
+        FreshGame();
         WhiteTiles();
-        window = FakeWindow{};
-        MainWindow = &window;
     }
     void cleanup() { QDir::setCurrent(startDir); }
 

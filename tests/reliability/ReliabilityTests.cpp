@@ -7,6 +7,7 @@
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "pictures/Pictures.h"
+#include "tests/window/GameInWindow.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -156,6 +157,12 @@ private slots:
     }
 
     void cleanupTestCase() { QDir::setCurrent(startDir); }
+
+    void init()
+    {
+        FreshImages();   // the overlays the set-up reads
+        FreshGameInWindow();
+    }
 
     // Hundreds of thousands of presses at random places with every button, thousands of new
     // games on good and bad pictures, and overlay switches, checking the board after each.

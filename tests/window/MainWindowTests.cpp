@@ -11,6 +11,7 @@
 #include "engine/Setup.h"
 #include "tests/support/Boards.h"
 #include "tests/window/ByteNames.h"
+#include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
 #include <QAction>
@@ -118,6 +119,7 @@ class MainWindowTests : public QObject {
 
 private slots:
     void initTestCase();
+    void init() { FreshGameInWindow(); }
     void windowSettings();
     void layout_data();
     void layout();
@@ -478,6 +480,7 @@ void MainWindowTests::wholeGame()
     const auto solution = SolvingClicks(ArrangementOf(GameState.Board));
     QVERIFY(solution && !solution->empty());
     const std::vector<int> clicks = *solution;
+    frmMain->tGameTimerTimer();   // at least one second on the clock, however fast the clicks
 
     for (int cell : clicks) {
         QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(cell));
@@ -529,11 +532,13 @@ void MainWindowTests::wholeGame()
     QCOMPARE(GameState.MoveCount, std::uint32_t(clicks.size()));
     QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoardNow());
 
-    // New Game from the menu hides the banner and plays again.
+    // New Game from the menu hides the banner and plays again, from no moves and no seconds.
     frmMain->NewGame2->Action()->trigger();
     QVERIFY(!GameState.Solved);
     QVERIFY(!frmMain->pnlVictoryMessage->isVisible());
     QVERIFY(frmMain->tGameTimer->Enabled());
+    QCOMPARE(frmMain->lblMoves->Caption(), QStringLiteral("Moves: 0"));
+    QCOMPARE(frmMain->lblGameTimer->Caption(), QStringLiteral("Time Elapsed: 0 seconds"));
 }
 
 void MainWindowTests::loadPictureDialog()

@@ -9,6 +9,7 @@
 #include "app/Timer.h"
 #include "engine/Board.h"
 #include "tests/window/ByteNames.h"
+#include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -176,6 +177,7 @@ class SecondaryWindowsTests : public QObject {
 
 private slots:
     void initTestCase();
+    void init() { FreshGameInWindow(); }
     void splashSettings();
     void splashPicturePixels();
     void hiddenSplashTickChangesNothing();
