@@ -4,6 +4,7 @@
 #include "GameFixture.h"
 #include "TestSupport.h"
 #include "tests/support/BitmapFiles.h"
+#include "tests/support/InFolder.h"
 
 #include "engine/Board.h"
 #include "engine/Random.h"
@@ -447,11 +448,10 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(i, 3, RGB(std::uint8_t(i), 0, 0))));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         FreshGame();
         InitializeGame();
-        QDir::setCurrent(cwd);
 
         QCOMPARE(GameState.TileLabels[8], std::uint8_t(9));
         QVERIFY(!GameState.ShowNumbers);
@@ -476,12 +476,11 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         FreshGame();
         SetBoardScale(2);
         InitializeGame();
-        QDir::setCurrent(cwd);
         QCOMPARE(GameState.GridBitmap.Width, 642);
         QCOMPARE(GameState.GridBitmap.Height, 480);
         QCOMPARE(GameState.TileBitmaps[8].Width, 214);
@@ -521,8 +520,8 @@ private slots:
         if (!third.isNull())
             WriteFile(dir.filePath("Images/Numbers/3.bmp").toStdString(), third.toStdString());
         WriteFile(dir.filePath("Images/board.bmp").toStdString(), Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         FreshGame();
         QString seen;
         probe::failed = false;
@@ -533,7 +532,6 @@ private slots:
             seen = e.what();
         }
         probe::failFrom = 0;
-        QDir::setCurrent(cwd);
         QCOMPARE(seen, error);
         QCOMPARE(probe::failed.load(), failFrom != 0);
         QVERIFY(!GameState.NumberBitmaps[1].Empty());

@@ -3,6 +3,7 @@
 #include "GameFixture.h"
 #include "TestSupport.h"
 #include "tests/support/BitmapFiles.h"
+#include "tests/support/InFolder.h"
 #include "tests/support/JpegSupport.h"
 
 #include "engine/Board.h"
@@ -21,7 +22,6 @@ class PictureTests : public QObject, private GameFixture {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString startDir;
 
     std::string Path(const QString& name) const { return dir.filePath(name).toStdString(); }
 
@@ -75,13 +75,11 @@ class PictureTests : public QObject, private GameFixture {
     }
 
 private slots:
-    void initTestCase() { startDir = QDir::currentPath(); }
     void init()
     {
         FreshGame();
         WhiteTiles();
     }
-    void cleanup() { QDir::setCurrent(startDir); }
 
     void extensions_data()
     {
@@ -403,6 +401,8 @@ private slots:
     void twoPicturesAlternate()
     {
         MakeImages({"a.jpg", "b.bmp"});
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SeedRandom(1);
         SelectPuzzlePicture("");
         const std::string first = GameState.CurrentPicturePath;
@@ -418,7 +418,8 @@ private slots:
     {
         MakeImages({"SUNSET.JPEG", "Lake.Bmp", ".hidden.jpg", "notes.txt", "old.jpe", "anim.gif", "shot.png"});
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
-        QDir::setCurrent(dir.path());
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         std::vector<std::string> names = window.pictureList;   // refilled, in the folder's order
         std::sort(names.begin(), names.end());
@@ -430,6 +431,8 @@ private slots:
     {
         MakeImages({});
         QVERIFY(QDir(dir.path()).mkpath("Images/x.jpg"));
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         QCOMPARE(window.pictureList, std::vector<std::string>{"x.jpg"});
         QCOMPARE(GameState.CurrentPicturePath, std::string());
@@ -438,6 +441,8 @@ private slots:
     void theOnlyCandidateIsLoadedAgain()
     {
         MakeImages({"only.jpg"});
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         QCOMPARE(GameState.CurrentPicturePath, std::string("Images/only.jpg"));
         SelectPuzzlePicture("");   // must end
@@ -447,7 +452,8 @@ private slots:
     void noImagesFolderLoadsNothing()
     {
         QTemporaryDir empty;
-        QDir::setCurrent(empty.path());
+        const InFolder inside(QFile::encodeName(empty.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         QCOMPARE(GameState.CurrentPicturePath, std::string());
         QVERIFY(window.pictureList.empty());
@@ -461,6 +467,8 @@ private slots:
     }
 
 private:
+    // Images/ in the test's folder, holding a small picture under each name; the test enters the
+    // folder itself, for as long as it needs.
     void MakeImages(std::initializer_list<const char*> names)
     {
         QDir(dir.path()).removeRecursively();
@@ -472,7 +480,6 @@ private:
             WriteFile(dir.filePath(QString("Images/") + name).toStdString(),
                       kind == PictureKind::Jpeg ? EncodeJpeg(picture, JpegOptions{}) : Bmp24(picture));
         }
-        QDir::setCurrent(dir.path());
     }
 
     static std::string Bytes8(std::initializer_list<int> values)

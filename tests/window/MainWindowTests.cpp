@@ -10,6 +10,7 @@
 #include "engine/Random.h"
 #include "engine/Setup.h"
 #include "tests/support/Boards.h"
+#include "tests/support/InFolder.h"
 #include "tests/window/ByteNames.h"
 #include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
@@ -21,7 +22,6 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListView>
-#include <QScopeGuard>
 #include <QFontInfo>
 #include <QMenu>
 #include <QProcess>
@@ -35,9 +35,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -669,13 +667,8 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     const std::string drawnName = "\xE9t\xE9.bmp";
     save(drawn, images + "/" + drawnName);
 
-    const int before = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QVERIFY(before >= 0);
-    QVERIFY(::chdir(folder.c_str()) == 0);
-    const auto back = qScopeGuard([&] {
-        static_cast<void>(::fchdir(before));
-        ::close(before);
-    });
+    const InFolder inside(folder);
+    QVERIFY(inside.Entered());
     const auto tilesShow = [](const QImage& picture) {
         for (int cell = 0; cell < CellCount; ++cell)
             if (ImageOf(GameState.TileBitmaps[std::size_t(cell)]) !=
