@@ -749,22 +749,20 @@ void MainWindowTests::failedCreationEventIsShownAndTheWindowOpens()
 // Outside any namespace, as the resource clean-up declares a global function.
 static int RunAsProgram(const QString& mode)
 {
-    auto* player = new QTimer(qApp);   // freed with the application, as the loop may never stop it
-    player->setInterval(20);
-    QObject::connect(player, &QTimer::timeout, [=] {
-        if (!frmMain || !frmMain->isActiveWindow())
-            return;
-        if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
-            player->stop();
-            frmMain->close();
-        } else if (QWidget* popup = QApplication::activePopupWidget()) {
-            player->stop();
-            QTest::keyClick(popup, Qt::Key_X);
-        } else {
+    if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
+        PollUntil(20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
+    } else {
+        // Alt+G on the active main window until the Game menu is open, then its Exit by its key.
+        const auto menuOpen = [] {
+            if (!frmMain || !frmMain->isActiveWindow())
+                return false;
+            if (QApplication::activePopupWidget())
+                return true;
             QTest::keyClick(frmMain, Qt::Key_G, Qt::AltModifier);
-        }
-    });
-    player->start();
+            return false;
+        };
+        PollUntil(20, menuOpen, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X); });
+    }
     // A player who cannot end it lets the loop end with a status the test does not expect.
     QTimer guard;
     guard.setSingleShot(true);
