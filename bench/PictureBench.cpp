@@ -12,13 +12,8 @@
 #include "pictures/PictureFile.h"
 #include "pictures/Pictures.h"
 #include "pictures/Sampling.h"
-
-// The test helpers below use std::fill and std::free without including their headers.
-#include <algorithm>
-#include <cstdlib>
-
-#include "../tests/game/JpegSupport.h"
-#include "../tests/game/TestSupport.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/JpegSupport.h"
 
 #include <array>
 #include <chrono>

@@ -1,7 +1,7 @@
 // tests/fuzz/MakeSeeds.cpp: writes the fuzzers' seed files, small pictures of every kind the
 // readers handle. Run: MakeFuzzSeeds <folder>; it makes <folder>/bitmap and <folder>/jpeg.
-#include "../game/JpegSupport.h"
-#include "../game/TestSupport.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/JpegSupport.h"
 
 #include <filesystem>
 

@@ -1,7 +1,7 @@
 // tests/game/BitmapFileTests.cpp: reading Windows bitmap files, the formats real files have
 // and the files that must be refused.
 #include "AllocationProbe.h"
-#include "TestSupport.h"
+#include "tests/support/BitmapFiles.h"
 
 #include "pictures/BitmapFile.h"
 

@@ -1,8 +1,10 @@
 // tests/game/EngineTests.cpp: the slide rules, turns, the end of a game, the random generator
 // and the shuffle, all without a window.
 #include "AllocationProbe.h"
-#include "FakeWindow.h"
+#include "GameFixture.h"
 #include "TestSupport.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/InFolder.h"
 
 #include "engine/Board.h"
 #include "engine/Random.h"
@@ -17,15 +19,13 @@
 
 Q_DECLARE_METATYPE(CommandResult)
 
-class EngineTests : public QObject {
+class EngineTests : public QObject, private GameFixture {
     Q_OBJECT
 
-    FakeWindow window;
-
+    // A fresh game, with the labels and bitmaps the set-up would make, on the board ResetBoard sets.
     void Reset()
     {
-        window = FakeWindow{};
-        MainWindow = &window;
+        FreshGame();
         GameState.TileLabels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
         for (Bitmap& tile : GameState.TileBitmaps)
@@ -272,6 +272,43 @@ private slots:
         QVERIFY(PendingCommandEmpty());
     }
 
+    // A new game can come in any phase: from a won game with its banner up, time and moves
+    // counted and a click pending, ResetBoard leaves the solved board and nothing of that game.
+    void resetBoardEndsAWonGame()
+    {
+        SetBoard("4 1 2 5 _ 3 7 8 6");
+        RecordClick(0, 0);
+        PendingCommand.key = 'w';
+        GameState.MoveCount = 37;
+        GameState.ElapsedSeconds = 95;
+        GameState.Solved = true;
+        GameState.ShowNumbers = true;
+        GameState.CurrentPicturePath = "Images/won.bmp";
+        window.victoryTimer = window.bannerVisible = true;
+        window.enabled = false;
+        window.labels[GameWindow::lblMoves] = "Moves: 37";
+        const auto labels = window.labels;
+        const int draws = window.boardAssignments;
+
+        ResetBoard();
+        QCOMPARE(BoardText(), QString("1 2 3 / 4 5 6 / 7 8 _"));
+        QCOMPARE(GameState.BlankColumn, 2);
+        QCOMPARE(GameState.BlankRow, 2);
+        QVERIFY(PendingCommandEmpty());
+        QCOMPARE(GameState.MoveCount, 0u);
+        QCOMPARE(GameState.ElapsedSeconds, 0u);
+        QVERIFY(!GameState.Solved);
+        QVERIFY(!window.gameTimer);
+        QVERIFY(!window.victoryTimer);
+        QVERIFY(!window.bannerVisible);
+        QVERIFY(window.enabled);
+        // It does not redraw, and leaves the switches, the picture and the texts alone.
+        QVERIFY(GameState.ShowNumbers);
+        QCOMPARE(GameState.CurrentPicturePath, std::string("Images/won.bmp"));
+        QCOMPARE(window.labels, labels);
+        QCOMPARE(window.boardAssignments, draws);
+    }
+
     void checkSolved()
     {
         window.gameTimer = true;
@@ -411,11 +448,10 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(i, 3, RGB(std::uint8_t(i), 0, 0))));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        GameState = GAMESTATE{};
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
+        FreshGame();
         InitializeGame();
-        QDir::setCurrent(cwd);
 
         QCOMPARE(GameState.TileLabels[8], std::uint8_t(9));
         QVERIFY(!GameState.ShowNumbers);
@@ -440,12 +476,11 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        GameState = GAMESTATE{};
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
+        FreshGame();
         SetBoardScale(2);
         InitializeGame();
-        QDir::setCurrent(cwd);
         QCOMPARE(GameState.GridBitmap.Width, 642);
         QCOMPARE(GameState.GridBitmap.Height, 480);
         QCOMPARE(GameState.TileBitmaps[8].Width, 214);
@@ -485,9 +520,9 @@ private slots:
         if (!third.isNull())
             WriteFile(dir.filePath("Images/Numbers/3.bmp").toStdString(), third.toStdString());
         WriteFile(dir.filePath("Images/board.bmp").toStdString(), Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
-        const QString cwd = QDir::currentPath();
-        QDir::setCurrent(dir.path());
-        GameState = GAMESTATE{};
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
+        FreshGame();
         QString seen;
         probe::failed = false;
         probe::failFrom = std::size_t(failFrom);
@@ -497,7 +532,6 @@ private slots:
             seen = e.what();
         }
         probe::failFrom = 0;
-        QDir::setCurrent(cwd);
         QCOMPARE(seen, error);
         QCOMPARE(probe::failed.load(), failFrom != 0);
         QVERIFY(!GameState.NumberBitmaps[1].Empty());

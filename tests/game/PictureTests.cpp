@@ -1,8 +1,10 @@
 // tests/game/PictureTests.cpp: loading pictures into the tiles, exactly, from JPEG and bitmap
 // files of any size; files that cannot be used; and the random choice from Images/.
-#include "FakeWindow.h"
-#include "JpegSupport.h"
+#include "GameFixture.h"
 #include "TestSupport.h"
+#include "tests/support/BitmapFiles.h"
+#include "tests/support/InFolder.h"
+#include "tests/support/JpegSupport.h"
 
 #include "engine/Board.h"
 #include "engine/Random.h"
@@ -18,12 +20,10 @@ Q_DECLARE_METATYPE(PictureKind)
 Q_DECLARE_METATYPE(JpegOptions)
 Q_DECLARE_METATYPE(MemoryBounds)
 
-class PictureTests : public QObject {
+class PictureTests : public QObject, private GameFixture {
     Q_OBJECT
 
     QTemporaryDir dir;
-    QString startDir;
-    FakeWindow window;
 
     std::string Path(const QString& name) const { return dir.filePath(name).toStdString(); }
 
@@ -72,24 +72,17 @@ class PictureTests : public QObject {
 
     static void WhiteTiles()
     {
-        GameState = GAMESTATE{};
         for (Bitmap& tile : GameState.TileBitmaps)
             tile.SetSize(TileWidth, TileHeight);
     }
 
 private slots:
-    void initTestCase() { startDir = QDir::currentPath(); }
     void init()
     {
+        FreshGame();
         WhiteTiles();
-        window = FakeWindow{};
-        MainWindow = &window;
     }
-    void cleanup()
-    {
-        QDir::setCurrent(startDir);
-        SetJpegMemoryCapForTesting(0);
-    }
+    void cleanup() { SetJpegMemoryCapForTesting(0); }   // the machine's cap again
 
     void extensions_data()
     {
@@ -566,6 +559,8 @@ private slots:
     void twoPicturesAlternate()
     {
         MakeImages({"a.jpg", "b.bmp"});
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SeedRandom(1);
         SelectPuzzlePicture("");
         const std::string first = GameState.CurrentPicturePath;
@@ -581,7 +576,8 @@ private slots:
     {
         MakeImages({"SUNSET.JPEG", "Lake.Bmp", ".hidden.jpg", "notes.txt", "old.jpe", "anim.gif", "shot.png"});
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
-        QDir::setCurrent(dir.path());
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         std::vector<std::string> names = window.pictureList;   // refilled, in the folder's order
         std::sort(names.begin(), names.end());
@@ -593,6 +589,8 @@ private slots:
     {
         MakeImages({});
         QVERIFY(QDir(dir.path()).mkpath("Images/x.jpg"));
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         QCOMPARE(window.pictureList, std::vector<std::string>{"x.jpg"});
         QCOMPARE(GameState.CurrentPicturePath, std::string());
@@ -601,6 +599,8 @@ private slots:
     void theOnlyCandidateIsLoadedAgain()
     {
         MakeImages({"only.jpg"});
+        const InFolder inside(QFile::encodeName(dir.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         QCOMPARE(GameState.CurrentPicturePath, std::string("Images/only.jpg"));
         SelectPuzzlePicture("");   // must end
@@ -610,7 +610,8 @@ private slots:
     void noImagesFolderLoadsNothing()
     {
         QTemporaryDir empty;
-        QDir::setCurrent(empty.path());
+        const InFolder inside(QFile::encodeName(empty.path()).toStdString());
+        QVERIFY(inside.Entered());
         SelectPuzzlePicture("");
         QCOMPARE(GameState.CurrentPicturePath, std::string());
         QVERIFY(window.pictureList.empty());
@@ -624,6 +625,8 @@ private slots:
     }
 
 private:
+    // Images/ in the test's folder, holding a small picture under each name; the test enters the
+    // folder itself, for as long as it needs.
     void MakeImages(std::initializer_list<const char*> names)
     {
         QDir(dir.path()).removeRecursively();
@@ -635,7 +638,6 @@ private:
             WriteFile(dir.filePath(QString("Images/") + name).toStdString(),
                       kind == PictureKind::Jpeg ? EncodeJpeg(picture, JpegOptions{}) : Bmp24(picture));
         }
-        QDir::setCurrent(dir.path());
     }
 
     static std::string Bytes8(std::initializer_list<int> values)

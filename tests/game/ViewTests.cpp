@@ -1,6 +1,6 @@
 // tests/game/ViewTests.cpp: the composed board picture, pixel for pixel, the text view and the
 // tile-number switches.
-#include "FakeWindow.h"
+#include "GameFixture.h"
 #include "TestSupport.h"
 
 #include "engine/Board.h"
@@ -28,10 +28,8 @@ Colour OverlayPixel(int piece, int x, int y)
 
 } // namespace
 
-class ViewTests : public QObject {
+class ViewTests : public QObject, private GameFixture {
     Q_OBJECT
-
-    FakeWindow window;
 
     std::array<Bitmap, 9> tiles;   // the tiles as made here, by piece, apart from the game's copies
 
@@ -116,9 +114,7 @@ private slots:
 
     void init()
     {
-        window = FakeWindow{};
-        MainWindow = &window;
-        GameState = GAMESTATE{};
+        FreshGame();
         GameState.TileLabels = {1, 2, 3, 4, 5, 6, 7, 8, 9};
         GameState.GridBitmap.SetSize(BoardWidth, BoardHeight);
         GameState.TileBitmaps = tiles;

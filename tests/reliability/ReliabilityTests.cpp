@@ -7,12 +7,9 @@
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "pictures/Pictures.h"
+#include "tests/window/GameInWindow.h"
 
-// The JPEG fixtures use std::fill and std::free without including their headers.
-#include <algorithm>
-#include <cstdlib>
-
-#include "../game/JpegSupport.h"
+#include "tests/support/JpegSupport.h"
 
 #include <QBuffer>
 #include <QDir>
@@ -183,6 +180,12 @@ private slots:
     }
 
     void cleanupTestCase() { QDir::setCurrent(startDir); }
+
+    void init()
+    {
+        FreshImages();   // the overlays the set-up reads
+        FreshGameInWindow();
+    }
 
     // Hundreds of thousands of presses at random places with every button, thousands of new
     // games on good and bad pictures, and overlay switches, checking the board after each.

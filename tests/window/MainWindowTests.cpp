@@ -11,7 +11,9 @@
 #include "engine/Setup.h"
 #include "tests/game/AllocationProbe.h"
 #include "tests/support/Boards.h"
+#include "tests/support/InFolder.h"
 #include "tests/window/ByteNames.h"
+#include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
 #include <QAction>
@@ -22,7 +24,6 @@
 #include <QFileSystemModel>
 #include <QLabel>
 #include <QListView>
-#include <QScopeGuard>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
@@ -38,9 +39,7 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -122,6 +121,7 @@ class MainWindowTests : public QObject {
 
 private slots:
     void initTestCase();
+    void init() { FreshGameInWindow(); }
     void windowSettings();
     void layout_data();
     void layout();
@@ -483,6 +483,7 @@ void MainWindowTests::wholeGame()
     const auto solution = SolvingClicks(ArrangementOf(GameState.Board));
     QVERIFY(solution && !solution->empty());
     const std::vector<int> clicks = *solution;
+    frmMain->tGameTimerTimer();   // at least one second on the clock, however fast the clicks
 
     for (int cell : clicks) {
         QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(cell));
@@ -534,11 +535,13 @@ void MainWindowTests::wholeGame()
     QCOMPARE(GameState.MoveCount, std::uint32_t(clicks.size()));
     QCOMPARE(frmMain->imgGameGrid->Picture(), ExpectedBoardNow());
 
-    // New Game from the menu hides the banner and plays again.
+    // New Game from the menu hides the banner and plays again, from no moves and no seconds.
     frmMain->NewGame2->Action()->trigger();
     QVERIFY(!GameState.Solved);
     QVERIFY(!frmMain->pnlVictoryMessage->isVisible());
     QVERIFY(frmMain->tGameTimer->Enabled());
+    QCOMPARE(frmMain->lblMoves->Caption(), QStringLiteral("Moves: 0"));
+    QCOMPARE(frmMain->lblGameTimer->Caption(), QStringLiteral("Time Elapsed: 0 seconds"));
 }
 
 // A new game shows the busy cursor from its start to its end, and gives the cursor back also
@@ -737,13 +740,8 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     const std::string drawnName = "\xE9t\xE9.bmp";
     save(drawn, images + "/" + drawnName);
 
-    const int before = ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    QVERIFY(before >= 0);
-    QVERIFY(::chdir(folder.c_str()) == 0);
-    const auto back = qScopeGuard([&] {
-        static_cast<void>(::fchdir(before));
-        ::close(before);
-    });
+    const InFolder inside(folder);
+    QVERIFY(inside.Entered());
     const auto tilesShow = [](const QImage& picture) {
         for (int cell = 0; cell < CellCount; ++cell)
             if (ImageOf(GameState.TileBitmaps[std::size_t(cell)]) !=
@@ -824,22 +822,20 @@ void MainWindowTests::failedCreationEventIsShownAndTheWindowOpens()
 // Outside any namespace, as the resource clean-up declares a global function.
 static int RunAsProgram(const QString& mode)
 {
-    auto* player = new QTimer(qApp);   // freed with the application, as the loop may never stop it
-    player->setInterval(20);
-    QObject::connect(player, &QTimer::timeout, [=] {
-        if (!frmMain || !frmMain->isActiveWindow())
-            return;
-        if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
-            player->stop();
-            frmMain->close();
-        } else if (QWidget* popup = QApplication::activePopupWidget()) {
-            player->stop();
-            QTest::keyClick(popup, Qt::Key_X);
-        } else {
+    if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
+        PollUntil(20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
+    } else {
+        // Alt+G on the active main window until the Game menu is open, then its Exit by its key.
+        const auto menuOpen = [] {
+            if (!frmMain || !frmMain->isActiveWindow())
+                return false;
+            if (QApplication::activePopupWidget())
+                return true;
             QTest::keyClick(frmMain, Qt::Key_G, Qt::AltModifier);
-        }
-    });
-    player->start();
+            return false;
+        };
+        PollUntil(20, menuOpen, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X); });
+    }
     // A player who cannot end it lets the loop end with a status the test does not expect.
     QTimer guard;
     guard.setSingleShot(true);

@@ -1,5 +1,6 @@
-// tests/window/Modal.h: the windows on the screen, and answering the next modal message box or
-// open-picture dialog from inside its own message loop.
+// tests/window/Modal.h: the windows on the screen, polling from the event loop until something is
+// ready, and answering the next modal message box or open-picture dialog from inside its own
+// message loop.
 #pragma once
 
 #include <QApplication>
@@ -25,6 +26,23 @@ inline QStringList VisibleWindows()
     return names;
 }
 
+// Asks ready() every interval milliseconds from the event loop, a modal one included; the first
+// time it is true the polling stops and act() runs, once. The timer belongs to the application,
+// so a poll whose moment never comes is freed with it.
+inline void PollUntil(int interval, std::function<bool()> ready, std::function<void()> act)
+{
+    auto* poll = new QTimer(qApp);
+    poll->setInterval(interval);
+    QObject::connect(poll, &QTimer::timeout, [=] {
+        if (!ready())
+            return;
+        poll->stop();
+        poll->deleteLater();
+        act();
+    });
+    poll->start();
+}
+
 // What a message box showed when it was answered.
 struct SeenBox {
     bool seen = false;
@@ -42,16 +60,14 @@ struct SeenBox {
 // button with the mouse, as a player would (a click on a disabled button would do nothing).
 inline void AnswerNextBox(SeenBox* seen, std::function<void()> whileUp = {})
 {
-    auto* poll = new QTimer(qApp);   // freed with the application if no box ever comes
     QElapsedTimer clock;
     clock.start();
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [=] {
+    const auto boxUp = [] {
         auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
-        if (!box || !box->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+        return box && box->isVisible();
+    };
+    PollUntil(5, boxUp, [=] {
+        auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
         seen->seen = true;
         seen->shownAfter = clock.elapsed();
         seen->title = box->windowTitle();
@@ -70,24 +86,20 @@ inline void AnswerNextBox(SeenBox* seen, std::function<void()> whileUp = {})
         if (box->isVisible())
             box->done(QMessageBox::Ok);
     });
-    poll->start();
 }
 
 // Polls for the open-picture dialog; when it is up, lets answer work on it (accept or reject).
 inline void AnswerNextFileDialog(bool* seen, std::function<void(QFileDialog*)> answer)
 {
-    auto* poll = new QTimer(qApp);
-    poll->setInterval(5);
-    QObject::connect(poll, &QTimer::timeout, [=] {
+    const auto dialogUp = [] {
         auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
-        if (!dialog || !dialog->isVisible())
-            return;
-        poll->stop();
-        poll->deleteLater();
+        return dialog && dialog->isVisible();
+    };
+    PollUntil(5, dialogUp, [=] {
+        auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
         *seen = true;
         answer(dialog);
         if (dialog->isVisible())
             dialog->reject();   // never leave a test hanging on it
     });
-    poll->start();
 }

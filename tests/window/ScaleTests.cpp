@@ -8,6 +8,7 @@
 #include "app/Menus.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
+#include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
 #include <QAbstractButton>
@@ -125,6 +126,7 @@ class ScaleTests : public QObject {
 
 private slots:
     void initTestCase();
+    void init();
     void ratioIsThePlatforms();
     void boardAtTheScreensPixels();
     void pressesGoToTheCellDrawnUnderThem();
@@ -150,6 +152,11 @@ void ScaleTests::initTestCase()
         for (int x = 0; x < detail.width(); ++x)
             detail.setPixel(x, y, DetailPixel(x, y));
     QVERIFY(detail.save(dir.filePath("detail.bmp"), "BMP"));
+}
+
+void ScaleTests::init()
+{
+    FreshGameInWindow();
     StartNewGame(dir.filePath("detail.bmp").toStdString());
     QCOMPARE(GameState.CurrentPicturePath, dir.filePath("detail.bmp").toStdString());
 }

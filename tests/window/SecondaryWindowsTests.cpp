@@ -9,6 +9,8 @@
 #include "app/Timer.h"
 #include "engine/Board.h"
 #include "tests/window/ByteNames.h"
+#include "tests/support/InFolder.h"
+#include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
 #include <QAbstractTextDocumentLayout>
@@ -31,9 +33,7 @@
 #include <filesystem>
 #include <fstream>
 
-#include <fcntl.h>
 #include <sys/stat.h>
-#include <unistd.h>
 
 namespace {
 
@@ -107,29 +107,6 @@ private:
     QByteArray oldPath_;
 };
 
-// Runs a test part in another current directory and comes back to the one before.
-// The folder is named by its bytes, which Qt's text for a path could not always hold.
-class InFolder {
-public:
-    explicit InFolder(const QByteArray& path) : before_(::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC))
-    {
-        entered_ = ::chdir(path.constData()) == 0;
-    }
-    explicit InFolder(const QString& path) : InFolder(QFile::encodeName(path)) {}
-    ~InFolder()
-    {
-        if (before_ >= 0) {
-            static_cast<void>(::fchdir(before_));
-            ::close(before_);
-        }
-    }
-    bool Entered() const { return entered_; }
-
-private:
-    int before_;
-    bool entered_ = false;
-};
-
 // Removes a folder named by its bytes, with all it holds, when the test part ends: QTemporaryDir
 // cannot remove names that are not UTF-8.
 class RemovedAtEnd {
@@ -177,6 +154,7 @@ class SecondaryWindowsTests : public QObject {
 
 private slots:
     void initTestCase();
+    void init() { FreshGameInWindow(); }
     void splashSettings();
     void splashPicturePixels();
     void hiddenSplashTickChangesNothing();
@@ -588,7 +566,7 @@ void SecondaryWindowsTests::shellLaunches()
     QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, QPoint(CellLeft(2) + 50, CellTop(1) + 40));
     const GameSnapshot before = GameSnapshot::Take();
     {
-        InFolder folder(inRoot ? QStringLiteral("/") : hostile);
+        InFolder folder(QFile::encodeName(inRoot ? QStringLiteral("/") : hostile).toStdString());
         if (webLink)
             ClickWebLink();
         else
@@ -622,7 +600,7 @@ void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
         // nothing; the read-me is handed over all the same (the program does not look), and
         // the opener's failure shows nothing.
         FakeOpener failing(1);
-        InFolder inside(folder.path());
+        InFolder inside(QFile::encodeName(folder.path()).toStdString());
         ClickWebLink();
         frmMain->ViewReadMetxt1->Action()->trigger();
         QTRY_COMPARE_WITH_TIMEOUT(failing.Runs().size(), 1, 10000);
@@ -639,7 +617,7 @@ void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
     {
         // No opener at all.
         NoOpener none;
-        InFolder inside(folder.path());
+        InFolder inside(QFile::encodeName(folder.path()).toStdString());
         WriteFile(QStringLiteral("Quillmoor Studios.url"), "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n");
         frmMain->ViewReadMetxt1->Action()->trigger();
         ClickWebLink();
@@ -667,7 +645,7 @@ void SecondaryWindowsTests::launchesFromFoldersNamedInBytes()
     FakeOpener opener;
     const GameSnapshot before = GameSnapshot::Take();
     {
-        InFolder inside(folder);
+        InFolder inside(folder.toStdString());
         QVERIFY(inside.Entered());
         QCOMPARE(CurrentFolderBytes(), folder);
         frmMain->ViewReadMetxt1->Action()->trigger();

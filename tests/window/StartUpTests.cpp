@@ -473,11 +473,9 @@ static int RunAsProgram(const QByteArray& mode)
         std::printf("screen=%dx%d\n", screen.width(), screen.height());
         // Writes a line whenever what is on the screen, the clock or the splash's timer changes;
         // closes the main window once the splash's timer has ticked and the clock has too.
-        auto* poll = new QTimer(qApp);   // freed with the application
         static QString lastLine;
         QString* last = &lastLine;
-        poll->setInterval(10);
-        QObject::connect(poll, &QTimer::timeout, [=] {
+        const auto writtenAndDone = [=] {
             QString line = QStringLiteral("windows=%1 seconds=%2 clock=%3 splashTimer=%4")
                                .arg(VisibleWindows().join(QLatin1Char(',')))
                                .arg(GameState.ElapsedSeconds)
@@ -493,12 +491,9 @@ static int RunAsProgram(const QByteArray& mode)
             const bool mainShown = frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible();
             // Closed once the splash's timer has ticked, however slowly the start-up ran.
             const bool splashTicked = frmSplash && !frmSplash->tSplashTimer->Enabled();
-            if (splashTicked && mainShown && GameState.ElapsedSeconds >= 1) {
-                poll->stop();
-                frmMain->close();
-            }
-        });
-        poll->start();
+            return splashTicked && mainShown && GameState.ElapsedSeconds >= 1;
+        };
+        PollUntil(10, writtenAndDone, [] { frmMain->close(); });
     } else if (mode == "overlays") {
         // Holds the error box open for 1.5 s and answers it, then looks at the board and plays
         // one slide.
@@ -509,21 +504,9 @@ static int RunAsProgram(const QByteArray& mode)
             std::printf("while the box was up: %u seconds, clock %s\n", GameState.ElapsedSeconds,
                         frmMain && frmMain->tGameTimer->Enabled() ? "on" : "off");
         });
-        auto* firstShow = new QTimer(qApp);
-        firstShow->setInterval(5);
-        QObject::connect(firstShow, &QTimer::timeout, [=] {
-            if (!frmMain || !frmMain->windowHandle() || !frmMain->windowHandle()->isVisible())
-                return;
-            firstShow->stop();
-            std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption()));
-        });
-        firstShow->start();
-        auto* player = new QTimer(qApp);
-        player->setInterval(20);
-        QObject::connect(player, &QTimer::timeout, [=] {
-            if (!box->seen || !frmMain || !frmMain->isActiveWindow())
-                return;
-            player->stop();
+        PollUntil(5, [] { return frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible(); },
+                  [] { std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption())); });
+        PollUntil(20, [=] { return box->seen && frmMain && frmMain->isActiveWindow(); }, [=] {
             std::printf("box: %s|%s|%s|%d\n", qPrintable(box->title), qPrintable(box->text),
                         box->icon == QMessageBox::Critical ? "critical" : "other", int(box->buttons));
             std::printf("picture: %s\n", GameState.CurrentPicturePath.c_str());
@@ -555,17 +538,14 @@ static int RunAsProgram(const QByteArray& mode)
             std::printf("moves: %u, clock %s\n", GameState.MoveCount, frmMain->tGameTimer->Enabled() ? "on" : "off");
             frmMain->close();
         });
-        player->start();
     } else if (mode == "report") {
         // Once the main window is on the screen, what the command line could have changed.
-        auto* look = new QTimer(qApp);
-        look->setInterval(10);
         static bool splashSeen = false;
-        QObject::connect(look, &QTimer::timeout, [=] {
+        const auto mainShown = [] {
             splashSeen = splashSeen || (frmSplash && frmSplash->isVisible());
-            if (!frmMain || !frmMain->windowHandle() || !frmMain->windowHandle()->isVisible())
-                return;
-            look->stop();
+            return frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible();
+        };
+        PollUntil(10, mainShown, [] {
             const QRect frame = frmMain->frameGeometry();
             const auto direction = [](Qt::LayoutDirection d) { return d == Qt::RightToLeft ? "rtl" : "ltr"; };
             std::printf("report: platform=%s ratio=%g direction=%s,%s styleSheet=%lld style=%s geometry=%d,%d,%dx%d "
@@ -579,15 +559,9 @@ static int RunAsProgram(const QByteArray& mode)
             std::fflush(stdout);
             frmMain->close();
         });
-        look->start();
     } else if (mode == "session") {
         // A whole session, each step written out once it is done, ended by Exit.
-        auto* player = new QTimer(qApp);
-        player->setInterval(20);
-        QObject::connect(player, &QTimer::timeout, [=] {
-            if (!frmMain || !frmMain->isActiveWindow())
-                return;
-            player->stop();
+        PollUntil(20, [] { return frmMain && frmMain->isActiveWindow(); }, [] {
             const QString elsewhere = qEnvironmentVariable("SESSION_ELSEWHERE");
             bool seen = false;
             QString openedOn;
@@ -629,7 +603,6 @@ static int RunAsProgram(const QByteArray& mode)
             std::fflush(stdout);
             frmMain->Exit1->Action()->trigger();
         });
-        player->start();
     }
 
     const int status = WinMain();

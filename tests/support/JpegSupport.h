@@ -1,10 +1,11 @@
-// tests/game/JpegSupport.h: JPEG fixtures made with libjpeg, and a plain full-size decode to
-// compare the game's sampled decode with.
+// tests/support/JpegSupport.h: JPEG fixtures made with libjpeg, and a plain full-size decode to
+// compare the game's sampled decode with; without Qt, for the tests, the benchmark and the fuzz seeds.
 #pragma once
 
 #include "engine/Bitmap.h"
 
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
