@@ -2,14 +2,19 @@
 BUILD ?= build
 CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 
-.PHONY: run check build setup configure fuzz asan install deb clean
+.PHONY: run check check-releases build setup configure fuzz asan install deb clean
+
+# The fuzz runs and the sanitizer build, which `make check` adds to the suite. `make check
+# EXTRAS=` runs the suite without them, as check-releases does in each release's root.
+EXTRAS ?= fuzz asan
 
 setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_FUZZ_DIR=$(CURDIR)/$(BUILD)/fuzz \
-	  -DPICTARIA_SANITIZER_DIR=$(CURDIR)/$(BUILD)/asan >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) \
+	  -DPICTARIA_FUZZ_DIR=$(if $(filter fuzz,$(EXTRAS)),$(CURDIR)/$(BUILD)/fuzz) \
+	  -DPICTARIA_SANITIZER_DIR=$(if $(filter asan,$(EXTRAS)),$(CURDIR)/$(BUILD)/asan) >/dev/null
 
 # Everything again with AddressSanitizer and UndefinedBehaviorSanitizer; its tests run as one
 # test of the main suite, so `make check` ends with a single summary. It builds only the JPEG
@@ -30,9 +35,16 @@ build: configure
 run: build
 	@scripts/run.sh $(BUILD)/app/pictaria $(ARGS)
 
-check: configure fuzz asan
+check: configure $(EXTRAS)
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
+
+# The suite (less the fuzz runs and the sanitizer build, which `make check` runs here) in a fresh
+# root of each Debian release but this machine's own; RELEASES=trixie picks one. Needs root or
+# sudo; see scripts/check-releases.sh for its caches and variables.
+RELEASES ?=
+check-releases:
+	@RELEASES="$(RELEASES)" scripts/check-releases.sh
 
 # Installs into PREFIX (default /usr/local); DESTDIR works as usual for staging.
 PREFIX ?= /usr/local
