@@ -74,7 +74,7 @@ flock -n 9 || { say "waiting for another check-releases to finish"; flock 9; }
 # found here all the same (a run of an older script, say) are taken down first.
 clear_leftovers() {
   local mount
-  grep -F " $work/" /proc/self/mountinfo | awk '{ print $5 }' | sort -r | while read -r mount; do
+  { grep -F " $work/" /proc/self/mountinfo || true; } | awk '{ print $5 }' | sort -r | while read -r mount; do
     umount -l "$mount" || true
   done
   rm -rf --one-file-system "${work:?}"/*
