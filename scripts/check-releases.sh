@@ -100,13 +100,14 @@ make_root() {
   local release=$1 tarball=$2 debs=$3
   local options=(--variant=minbase --include=make,git --aptopt='Acquire::Retries "5"')
   [ "$release" = sid ] && options+=(--aptopt='Acquire::Check-Valid-Until "false"')
-  rm -f "$tarball.new"
-  mmdebstrap --quiet "${options[@]}" \
+  local new=${tarball%.tar}.new.tar   # mmdebstrap tells the format by the name's ending
+  rm -f "$new"
+  mmdebstrap --quiet "${options[@]}" --skip=essential/unlink \
     --setup-hook='mkdir -p "$1"/var/cache/apt/archives' \
     --setup-hook="sync-in $debs /var/cache/apt/archives/" \
     --customize-hook="sync-out /var/cache/apt/archives $debs" \
-    "$release" "$tarball.new" "$archive" &&
-    mv "$tarball.new" "$tarball"
+    "$release" "$new" "$archive" &&
+    mv "$new" "$tarball"
 }
 
 # What runs inside the namespace, as its first process: the root's file systems, then the
@@ -157,27 +158,28 @@ step build "make configure EXTRAS= && cmake --build build"
 step tests "set -o pipefail; make check EXTRAS= 2>&1 | tee build/check.log"
 '
 
-# Tests one release; its output goes to the terminal and to ROOTS_WORK/RELEASE.log.
+# Tests one release; its output goes to the terminal and to ROOTS_WORK/RELEASE.log. (Called as
+# a condition, where `set -e` does not hold, so each step says when it fails.)
 check_release() {
   local release=$1
   local tarball=$cache/$release.tar debs=$cache/debs/$release root=$work/$release start=$SECONDS
   mkdir -p "$debs"
   if [ ! -s "$tarball" ] || [ -n "$(find "$tarball" -mmin +"$max_age_minutes")" ]; then
     say "$release: making the pristine root from $archive"
-    retry make_root "$release" "$tarball" "$debs" || { echo "@@ root-made failed"; return 1; }
+    retry make_root "$release" "$tarball" "$debs" || { echo "FAIL: cannot make the root of $release"; return 1; }
     echo "@@ root-made $((SECONDS - start)) s"
   fi
   start=$SECONDS
-  mkdir -p "$root"
-  tar -xf "$tarball" -C "$root"
-  cp -L /etc/resolv.conf "$root/etc/resolv.conf"
-  # A root thrown away after the run: dpkg need not sync every file, and the manual page index
-  # need not be rebuilt after each install (the pages themselves are still installed).
-  echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
-  echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections
-  git clone --quiet "$source_dir" "$root/src/pictaria"
+  mkdir -p "$root" &&
+    tar -xf "$tarball" -C "$root" &&
+    cp -L /etc/resolv.conf "$root/etc/resolv.conf" &&
+    # A root thrown away after the run: dpkg need not sync every file, and the manual page index
+    # need not be rebuilt after each install (the pages themselves are still installed).
+    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io" &&
+    echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections &&
+    git clone --quiet "$source_dir" "$root/src/pictaria" || { echo "FAIL: cannot copy the root of $release"; return 1; }
   echo "@@ root-copied $((SECONDS - start)) s"
-  say "$release: the suite in the root, $(git -C "$root/src/pictaria" log -1 --format='%h %s')"
+  say "$release: the suite in the root, at $(git -C "$root/src/pictaria" log -1 --format='%h %s')"
   unshare --mount --pid --fork --kill-child --propagation private \
     bash -c "$inside" - "$root" "$debs" || return 1
   # A test that did not run has not passed.
