@@ -9,14 +9,16 @@
 # The roots are made by mmdebstrap (installed here when missing) from the Debian archive that
 # this machine's apt sources name. Each pristine root (minbase with make and git) is kept as a
 # tarball in ROOTS_CACHE and rebuilt when older than a week; the packages downloaded for it and
-# in it are kept there too. Each run unpacks a fresh copy into ROOTS_WORK, clones the working
-# tree's HEAD into it (so uncommitted changes are not part of the run, and this machine's build/
-# is not shared) and runs it in a mount and PID namespace of its own, so a killed run leaves no
-# mount and no process behind; the next run clears the files it left.
+# in it are kept there too. The roots run one after another, each in a mount and PID namespace of
+# its own: a fresh copy of the pristine root is unpacked into a tmpfs mounted on ROOTS_WORK/RELEASE
+# and the working tree's HEAD is cloned into it (so uncommitted changes are not part of the run,
+# and this machine's build/ is not shared). A run that ends or is killed takes its root, its
+# mounts and its processes with it; what it printed stays in ROOTS_WORK/RELEASE.log until the
+# next run, which clears whatever is left there.
 #
 # Variables: RELEASES (a blank-separated choice of bookworm, trixie and sid; by default all but
 # this machine's own), ROOTS_CACHE (default /var/cache/pictaria/roots), ROOTS_WORK (default
-# /var/tmp/pictaria-roots).
+# /var/tmp/pictaria-roots). A root takes about 5 GB of memory in its tmpfs.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,9 +71,9 @@ mkdir -p "$cache" "$work"
 exec 9>"$cache/lock"
 flock -n 9 || { say "waiting for another check-releases to finish"; flock 9; }
 
-# Whatever an earlier run left in the work folder: the roots of failed runs, kept to be looked
-# into until now, or of a killed run. Their mounts lived in namespaces that ended with them; any
-# found here all the same (a run of an older script, say) are taken down first.
+# Whatever an earlier run left in the work folder: its logs, and the empty folders its roots
+# were mounted on. The roots themselves lived in tmpfs mounts in namespaces that ended with
+# them; any mount found here all the same (a run of an older script, say) is taken down first.
 clear_leftovers() {
   local mount
   { grep -F " $work/" /proc/self/mountinfo || true; } | awk '{ print $5 }' | sort -r | while read -r mount; do
@@ -110,11 +112,24 @@ make_root() {
     mv "$new" "$tarball"
 }
 
-# What runs inside the namespace, as its first process: the root's file systems, then the
-# steps in the root, each timed. Arguments: ROOT DEBS.
+# What runs inside the namespace, as its first process: a fresh copy of the pristine root in a
+# tmpfs, which goes away with the namespace, with its file systems; then the steps in the root,
+# each timed. Arguments: ROOT TARBALL DEBS SOURCE_DIR.
 inside='
 set -euo pipefail
-root=$1 debs=$2
+root=$1 tarball=$2 debs=$3 source_dir=$4
+start=$SECONDS
+mount -t tmpfs -o mode=755 tmpfs "$root"
+tar -xf "$tarball" -C "$root"
+cp -L /etc/resolv.conf "$root/etc/resolv.conf"
+# A root thrown away after the run: dpkg need not sync every file, and the manual page index
+# need not be rebuilt after each install (the pages themselves are still installed).
+echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io"
+echo "man-db man-db/auto-update boolean false" | chroot "$root" debconf-set-selections
+git clone --quiet "$source_dir" "$root/src/pictaria"
+echo "@@ root-copied $((SECONDS - start)) s"
+echo "== at $(git -C "$root/src/pictaria" log -1 --format="%h %s")"
+
 mount -t proc proc "$root/proc"
 mount -t sysfs -o ro sysfs "$root/sys"
 mount -t tmpfs -o mode=755 tmpfs "$root/dev"
@@ -132,6 +147,7 @@ ln -s pts/ptmx "$root/dev/ptmx"
 mount -t tmpfs -o mode=1777 tmpfs "$root/dev/shm"
 mount -t tmpfs -o mode=1777 tmpfs "$root/tmp"
 mount --bind "$debs" "$root/var/cache/apt/archives"
+
 in_root() {
   chroot "$root" /usr/bin/env -i HOME=/root LANG=C.UTF-8 TERM=dumb CI="${CI:-}" \
     PATH=/usr/local/sbin:/usr/local/bin:/usr/sbin:/usr/bin:/sbin:/bin \
@@ -143,7 +159,7 @@ step() {   # step NAME COMMAND: runs it in the root and prints how long it took
   echo "@@ $1 $((SECONDS - start)) s, status $status"
   return "$status"
 }
-retry_setup() {
+retry_setup() {   # an archive that cannot be reached is tried again, 30, 60 then 120 s later
   local delay=30 attempt
   for attempt in 1 2 3 4; do
     step set-up scripts/setup.sh && return 0
@@ -155,42 +171,33 @@ retry_setup() {
 }
 retry_setup
 step build "make configure EXTRAS= && cmake --build build"
-step tests "set -o pipefail; make check EXTRAS= 2>&1 | tee build/check.log"
+step tests "make check EXTRAS="
 '
 
-# Tests one release; its output goes to the terminal and to ROOTS_WORK/RELEASE.log. (Called as
-# a condition, where `set -e` does not hold, so each step says when it fails.)
+# Tests one release. (Called as a condition, where `set -e` does not hold, so each step says
+# when it fails.)
 check_release() {
   local release=$1
   local tarball=$cache/$release.tar debs=$cache/debs/$release root=$work/$release start=$SECONDS
-  mkdir -p "$debs"
+  mkdir -p "$debs" "$root"
   if [ ! -s "$tarball" ] || [ -n "$(find "$tarball" -mmin +"$max_age_minutes")" ]; then
     say "$release: making the pristine root from $archive"
     retry make_root "$release" "$tarball" "$debs" || { echo "FAIL: cannot make the root of $release"; return 1; }
     echo "@@ root-made $((SECONDS - start)) s"
   fi
-  start=$SECONDS
-  mkdir -p "$root" &&
-    tar -xf "$tarball" -C "$root" &&
-    cp -L /etc/resolv.conf "$root/etc/resolv.conf" &&
-    # A root thrown away after the run: dpkg need not sync every file, and the manual page index
-    # need not be rebuilt after each install (the pages themselves are still installed).
-    echo force-unsafe-io >"$root/etc/dpkg/dpkg.cfg.d/unsafe-io" &&
-    echo 'man-db man-db/auto-update boolean false' | chroot "$root" debconf-set-selections &&
-    git clone --quiet "$source_dir" "$root/src/pictaria" || { echo "FAIL: cannot copy the root of $release"; return 1; }
-  echo "@@ root-copied $((SECONDS - start)) s"
-  say "$release: the suite in the root, at $(git -C "$root/src/pictaria" log -1 --format='%h %s')"
+  say "$release: the suite in a fresh root"
   unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inside" - "$root" "$debs" || return 1
-  # A test that did not run has not passed.
-  local log=$root/src/pictaria/build/check.log
-  if grep -Eq 'Not Run|\*\*\*Skipped|did not run' "$log"; then
-    echo "FAIL: tests were skipped in $release:"
-    grep -E 'Not Run|\*\*\*Skipped' "$log"
+    bash -c "$inside" - "$root" "$tarball" "$debs" "$source_dir"
+}
+
+# Whether the run whose output is in LOG passed: CTest ran tests, all passed, none was skipped.
+suite_passed() {   # suite_passed LOG
+  if grep -Eq 'Not Run|\*\*\*Skipped|did not run' "$1"; then
+    echo "FAIL: a test that did not run has not passed:"
+    grep -E 'Not Run|\*\*\*Skipped' "$1"
     return 1
   fi
-  grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$log" || { echo "FAIL: no test ran in $release"; return 1; }
-  rm -rf --one-file-system "$root"   # a root that passed has nothing to look into
+  grep -Eq '^100% tests passed, 0 tests failed out of [1-9]' "$1" || { echo "FAIL: no test ran"; return 1; }
 }
 
 [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
@@ -202,12 +209,13 @@ results=()
 clear_leftovers
 for release in "${releases[@]}"; do
   start=$SECONDS
-  if check_release "$release" 2>&1 | tee "$work/$release.log"; [ "${PIPESTATUS[0]}" -eq 0 ]; then
+  log=$work/$release.log
+  if check_release "$release" 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ] && suite_passed "$log"; then
     passed=$((passed + 1))
     results+=("$release: passed in $((SECONDS - start)) s")
   else
     failed=$((failed + 1))
-    results+=("$release: FAILED after $((SECONDS - start)) s (log: $work/$release.log)")
+    results+=("$release: FAILED after $((SECONDS - start)) s (log: $log)")
   fi
 done
 
