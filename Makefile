@@ -12,7 +12,7 @@ setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) \
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_WERROR=ON \
 	  -DPICTARIA_FUZZ_DIR=$(if $(filter fuzz,$(EXTRAS)),$(CURDIR)/$(BUILD)/fuzz) \
 	  -DPICTARIA_SANITIZER_DIR=$(if $(filter asan,$(EXTRAS)),$(CURDIR)/$(BUILD)/asan) >/dev/null
 
@@ -20,13 +20,13 @@ configure: setup
 # test of the main suite, so `make check` ends with a single summary. It builds only the JPEG
 # row reader, so the suite checks both readers' pixels.
 asan: setup
-	@cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARIA_SANITIZE=ON \
+	@cmake -S . -B $(BUILD)/asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DPICTARIA_SANITIZE=ON -DPICTARIA_WERROR=ON \
 	  -DPICTARIA_PUBLIC_JPEG_READER=ON >/dev/null
 	@cmake --build $(BUILD)/asan
 
 # The picture readers' fuzz targets, built by clang with libFuzzer and the sanitizers.
 fuzz: setup
-	@cmake -S tests/fuzz -B $(BUILD)/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ >/dev/null
+	@cmake -S tests/fuzz -B $(BUILD)/fuzz -G Ninja -DCMAKE_CXX_COMPILER=clang++ -DPICTARIA_WERROR=ON >/dev/null
 	@cmake --build $(BUILD)/fuzz
 
 build: configure

@@ -206,7 +206,12 @@ void TForm::FitFontsToScreen()
     const qreal ratio = devicePixelRatioF();
     if (ratio == fontRatio_)
         return;
-    const QList<TLabel*> labels = findChildren<TLabel*>();
+    // TLabel declares no Qt type of its own (Qt 6.8 refuses findChildren on such a class, and
+    // older Qt's would answer every QLabel, a message box's or a dialog's among them).
+    QList<TLabel*> labels;
+    for (QLabel* label : findChildren<QLabel*>())
+        if (auto* own = dynamic_cast<TLabel*>(label))
+            labels << own;
     if (fontRatio_ == 1)
         for (TLabel* label : labels)
             labelsAtRatio1_.insert(label, {label->size(), label->Caption()});

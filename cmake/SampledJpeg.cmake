@@ -12,9 +12,20 @@ option(PICTARIA_PUBLIC_JPEG_READER "Build only the JPEG reader on libjpeg's publ
 set(_SAMPLED_JPEG_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
 # Adds the sampled reader to `target` (which compiles pictures/JpegFile.cpp) when it may be built.
+# Says which reader the build uses, in one line that shows even when the configure's own
+# output is hidden.
 function(pictaria_sampled_jpeg target)
+  find_file(PICTARIA_JCONFIG_H jconfig.h HINTS ${JPEG_INCLUDE_DIRS} PATH_SUFFIXES ${CMAKE_LIBRARY_ARCHITECTURE})
+  set(library "libjpeg")
+  if(PICTARIA_JCONFIG_H)
+    file(STRINGS ${PICTARIA_JCONFIG_H} version REGEX "^#define[ \t]+LIBJPEG_TURBO_VERSION[ \t]")
+    if(version MATCHES "LIBJPEG_TURBO_VERSION[ \t]+([0-9.]+)")
+      set(library "libjpeg-turbo ${CMAKE_MATCH_1}")
+    endif()
+  endif()
+
   if(PICTARIA_PUBLIC_JPEG_READER)
-    message(STATUS "JPEG: only the public row reader (PICTARIA_PUBLIC_JPEG_READER is on)")
+    message(NOTICE "JPEG reader: the row reader (PICTARIA_PUBLIC_JPEG_READER is on), on ${library}")
     return()
   endif()
 
@@ -55,10 +66,10 @@ function(pictaria_sampled_jpeg target)
   endif()
 
   if(_PICTARIA_SAMPLED_JPEG_PASSED)
-    message(STATUS "JPEG: the sampled reader passes its check against the installed libjpeg-turbo")
+    message(NOTICE "JPEG reader: the sampled reader, which passes its check on ${library}")
     target_sources(${target} PRIVATE ${_SAMPLED_JPEG_ROOT}/pictures/JpegSampled.cpp)
     target_compile_definitions(${target} PRIVATE PICTARIA_SAMPLED_JPEG)
   else()
-    message(STATUS "JPEG: the sampled reader fails its check against the installed libjpeg-turbo; only the public row reader is built (see SampledJpegCheck.log)")
+    message(NOTICE "JPEG reader: the row reader; the sampled reader fails its check on ${library} (see SampledJpegCheck.log)")
   endif()
 endfunction()

@@ -63,6 +63,16 @@ bool FaceHasItsSize(const QFont& font, qreal ratio)
     return QFontDatabase::isScalable(family) || (ratio == 1 && family == QStringLiteral("MS Sans Serif"));
 }
 
+// The form's labels. TLabel declares no Qt type of its own, so Qt cannot search for it.
+QList<TLabel*> Labels(QWidget* form)
+{
+    QList<TLabel*> labels;
+    for (QLabel* label : form->findChildren<QLabel*>())
+        if (auto* own = dynamic_cast<TLabel*>(label))
+            labels << own;
+    return labels;
+}
+
 } // namespace
 
 class ScaleTests : public QObject {
@@ -206,7 +216,7 @@ void ScaleTests::textsInFacesThatHaveTheirSize()
     QMessageBox box(QMessageBox::NoIcon, QStringLiteral("Pictaria"), QStringLiteral("Moves"), QMessageBox::Ok, frmMain);
     box.show();
     QVERIFY(QTest::qWaitForWindowExposed(&box));
-    QMenu* menu = frmMain->findChild<TMenuItem*>(QStringLiteral("File1"))->Menu();
+    QMenu* menu = frmMain->File1->Menu();
 
     QList<QWidget*> texts{menu, frmMain->menuBar(), &box};
     for (QWidget* window : QList<QWidget*>{frmMain, frmSplash, frmInstructions, &box})
@@ -240,12 +250,12 @@ void ScaleTests::movingToAScreenOfAnotherRatio()
     if (!other)
         QSKIP("the platform has no screen of another ratio");
 
-    TLabel* moves = frmMain->findChild<TLabel*>(QStringLiteral("lblMoves"));
+    TLabel* moves = frmMain->lblMoves;
     const QImage before = frmMain->imgGameGrid->grab().toImage();
     const QString faceBefore = QFontInfo(moves->font()).family();
     const QString appFaceBefore = QFontInfo(QApplication::font()).family();
     QMap<QString, QRect> places;
-    for (TLabel* label : frmMain->findChildren<TLabel*>())
+    for (TLabel* label : Labels(frmMain))
         places[label->objectName()] = label->geometry();
 
     frmMain->windowHandle()->setScreen(other);
@@ -267,7 +277,7 @@ void ScaleTests::movingToAScreenOfAnotherRatio()
     QCOMPARE(frmMain->imgGameGrid->grab().toImage(), before);
     QCOMPARE(QFontInfo(moves->font()).family(), faceBefore);
     QCOMPARE(QFontInfo(QApplication::font()).family(), appFaceBefore);
-    for (TLabel* label : frmMain->findChildren<TLabel*>())
+    for (TLabel* label : Labels(frmMain))
         QCOMPARE(label->geometry(), places[label->objectName()]);
 }
 
