@@ -186,9 +186,17 @@ check_release() {
     echo "@@ root-made $((SECONDS - start)) s"
   fi
   say "$release: the suite in a fresh root"
+  # unshare passes a TERM by; the trap below ends it, and with it the namespace, by KILL.
   unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inside" - "$root" "$tarball" "$debs" "$source_dir"
+    bash -c "$inside" - "$root" "$tarball" "$debs" "$source_dir" &
+  namespace=$!
+  local status=0
+  wait "$namespace" || status=$?
+  namespace=
+  return "$status"
 }
+namespace=
+trap '[ -z "$namespace" ] || kill -KILL "$namespace" 2>/dev/null; exit 143' TERM INT HUP
 
 # Whether the run whose output is in LOG passed: CTest ran tests, all passed, none was skipped.
 suite_passed() {   # suite_passed LOG
@@ -210,7 +218,14 @@ clear_leftovers
 for release in "${releases[@]}"; do
   start=$SECONDS
   log=$work/$release.log
-  if check_release "$release" 2>&1 | tee "$log"; [ "${PIPESTATUS[0]}" -eq 0 ] && suite_passed "$log"; then
+  # The output to the terminal and the log, with check_release in this shell for the trap.
+  exec 3>&1 4>&2 > >(tee "$log") 2>&1
+  tee_pid=$!
+  status=0
+  check_release "$release" || status=$?
+  exec >&3 2>&4 3>&- 4>&-
+  wait "$tee_pid"
+  if [ "$status" -eq 0 ] && suite_passed "$log"; then
     passed=$((passed + 1))
     results+=("$release: passed in $((SECONDS - start)) s")
   else
