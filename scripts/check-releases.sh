@@ -170,6 +170,8 @@ retry_setup() {   # an archive that cannot be reached is tried again, 30, 60 the
   done
 }
 retry_setup
+echo "== tools in the root: $(chroot "$root" dpkg-query -W -f "\${Package} \${Version}, " \
+  qt6-base-dev g++ clang libjpeg62-turbo-dev cmake lintian)"
 step build "make configure EXTRAS= && cmake --build build"
 step tests "make check EXTRAS="
 '
