@@ -104,7 +104,7 @@ make_root() {
   [ "$release" = sid ] && options+=(--aptopt='Acquire::Check-Valid-Until "false"')
   local new=${tarball%.tar}.new.tar   # mmdebstrap tells the format by the name's ending
   rm -f "$new"
-  mmdebstrap --quiet "${options[@]}" --skip=essential/unlink \
+  mmdebstrap "${options[@]}" --skip=essential/unlink \
     --setup-hook='mkdir -p "$1"/var/cache/apt/archives' \
     --setup-hook="sync-in $debs /var/cache/apt/archives/" \
     --customize-hook="sync-out /var/cache/apt/archives $debs" \
