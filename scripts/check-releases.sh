@@ -238,7 +238,7 @@ done
 
 say "summary"
 for release in "${releases[@]}"; do
-  grep '^@@ ' "$work/$release.log" | sed "s/^@@ /$release: /"
+  { grep '^@@ ' "$work/$release.log" || true; } | sed "s/^@@ /$release: /"
 done
 printf '%s\n' "${results[@]}"
 echo "releases: $passed passed, $failed failed"
