@@ -18,7 +18,7 @@
 #
 # Variables: RELEASES (a blank-separated choice of bookworm, trixie and sid; by default all but
 # this machine's own), ROOTS_CACHE (default /var/cache/pictaria/roots), ROOTS_WORK (default
-# /var/tmp/pictaria-roots). A root takes about 5 GB of memory in its tmpfs.
+# /var/tmp/pictaria-roots). A root takes a few GB of memory in its tmpfs.
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
