@@ -7,14 +7,20 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 REQUIRE_X11_TESTS ?= OFF
 check: REQUIRE_X11_TESTS = ON
 
-.PHONY: run check test build setup configure fuzz asan install deb clean
+.PHONY: run check check-releases test build setup configure fuzz asan install deb clean
+
+# The fuzz runs and the sanitizer build, which `make check` adds to the suite. `make check
+# EXTRAS=` runs the suite without them, as check-releases does in each release's root.
+EXTRAS ?= fuzz asan
 
 setup:
 	@scripts/setup.sh
 
 configure: setup
-	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_WERROR=ON -DPICTARIA_FUZZ_DIR=$(CURDIR)/$(BUILD)/fuzz \
-	  -DPICTARIA_SANITIZER_DIR=$(CURDIR)/$(BUILD)/asan -DPICTARIA_REQUIRE_X11_TESTS=$(REQUIRE_X11_TESTS) >/dev/null
+	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_WERROR=ON \
+	  -DPICTARIA_FUZZ_DIR=$(if $(filter fuzz,$(EXTRAS)),$(CURDIR)/$(BUILD)/fuzz) \
+	  -DPICTARIA_SANITIZER_DIR=$(if $(filter asan,$(EXTRAS)),$(CURDIR)/$(BUILD)/asan) \
+	  -DPICTARIA_REQUIRE_X11_TESTS=$(REQUIRE_X11_TESTS) >/dev/null
 
 # Everything again with AddressSanitizer and UndefinedBehaviorSanitizer; its tests run as one
 # test of the main suite, so `make check` ends with a single summary. It builds only the JPEG
@@ -35,13 +41,20 @@ build: configure
 run: build
 	@scripts/run.sh $(BUILD)/app/pictaria $(ARGS)
 
-check: configure fuzz asan
+check: configure $(EXTRAS)
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest --output-on-failure
 
 test: configure
 	@cmake --build $(BUILD)
 	@cd $(BUILD) && QT_QPA_PLATFORM=offscreen ctest -L '^quick$$' --output-on-failure
+
+# The suite (less the fuzz runs and the sanitizer build, which `make check` runs here) in a fresh
+# root of each Debian release but this machine's own; RELEASES=trixie picks one. Needs root or
+# sudo; see scripts/check-releases.sh for its caches and variables.
+RELEASES ?=
+check-releases:
+	@RELEASES="$(RELEASES)" scripts/check-releases.sh
 
 # Installs into PREFIX (default /usr/local); DESTDIR works as usual for staging.
 PREFIX ?= /usr/local

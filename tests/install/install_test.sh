@@ -21,7 +21,7 @@ app_id=com.quillmoorstudios.Pictaria
 for tool in desktop-file-validate appstreamcli strace timeout iconv od; do
   command -v "$tool" >/dev/null || { echo "missing $tool: run scripts/setup.sh"; exit 1; }
 done
-[ -x "$llvm_rc" ] || { echo "missing llvm-rc (package llvm-14): run scripts/setup.sh"; exit 1; }
+[ -x "$llvm_rc" ] || { echo "missing llvm-rc (package llvm): run scripts/setup.sh"; exit 1; }
 
 passed=0
 failed=0
