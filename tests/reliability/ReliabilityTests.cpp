@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 #include <QTest>
@@ -26,6 +27,7 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
@@ -137,9 +139,19 @@ class ReliabilityTests : public QObject {
 
     QString In(const QString& name) const { return home.filePath(name); }
 
+    // Removes a folder by its bytes: QDir cannot always name what the rows leave in it (a name
+    // that is not UTF-8 is listed under another name by newer Qt, and then stays).
+    void RemoveImages() const
+    {
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(In("Images")).toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
+    }
+
     void FreshImages()
     {
-        QDir(In("Images")).removeRecursively();
+        RemoveImages();
+        QVERIFY(!QFileInfo::exists(In("Images")));
         QVERIFY(QDir().mkpath(In("Images/Numbers")));
         for (int i = 1; i <= 9; ++i)
             QVERIFY(QFile::copy(QDir(startDir).filePath(QString("Images/Numbers/%1.bmp").arg(i)),
@@ -179,7 +191,11 @@ private slots:
         QVERIFY(QTest::qWaitForWindowExposed(frmMain));
     }
 
-    void cleanupTestCase() { QDir::setCurrent(startDir); }
+    void cleanupTestCase()
+    {
+        QDir::setCurrent(startDir);
+        RemoveImages();   // so that the temporary folder can go too
+    }
 
     void init()
     {
@@ -250,7 +266,7 @@ private slots:
     {
         QTest::addColumn<std::function<void(ReliabilityTests*)>>("prepare");
         using Prepare = std::function<void(ReliabilityTests*)>;
-        QTest::newRow("no Images folder") << Prepare([](ReliabilityTests* t) { QDir(t->In("Images")).removeRecursively(); });
+        QTest::newRow("no Images folder") << Prepare([](ReliabilityTests* t) { t->RemoveImages(); });
         QTest::newRow("empty Images folder") << Prepare([](ReliabilityTests*) {});
         QTest::newRow("thousands of files") << Prepare([](ReliabilityTests* t) {
             for (int i = 0; i < 3000; ++i)
