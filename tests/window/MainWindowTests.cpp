@@ -13,8 +13,10 @@
 #include "tests/window/ByteNames.h"
 #include "tests/window/Modal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBuffer>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -24,6 +26,7 @@
 #include <QFontInfo>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -109,6 +112,38 @@ ChildRun RunChild(const QString& mode)
     if (finished && child.exitStatus() == QProcess::NormalExit)
         run.status = child.exitCode();
     return run;
+}
+
+// Clicks a file in the dialog's list of files (the list or the detail view, whichever shows)
+// as a player does, once the folder has been read and the file is in view; false when it never is.
+bool ClickFileInList(QFileDialog* dialog, const QString& path)
+{
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model)
+        return false;
+    QAbstractItemView* shown = nullptr;
+    QRect place;
+    const bool inView = QTest::qWaitFor([&] {
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->model() == model && view->isVisible()) {
+                shown = view;
+                place = view->visualRect(model->index(path));
+                return place.isValid() && view->viewport()->rect().contains(place.center());
+            }
+        return false;
+    });
+    if (!inView)
+        return false;
+    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, place.center());
+    return true;
+}
+
+// Clicks the dialog's Open button, which does nothing while it is disabled.
+void ClickOpen(QFileDialog* dialog)
+{
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+        if (QPushButton* open = buttons->button(QDialogButtonBox::Open))
+            QTest::mouseClick(open, Qt::LeftButton);
 }
 
 } // namespace
@@ -587,18 +622,14 @@ void MainWindowTests::loadPictureDialog()
     QImage preview;
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
         dialog->setDirectory(elsewhere.path());
-        // Click the file in the list, as a player would, once the folder has been read.
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        if (!model || !list || !QTest::qWaitFor([&] { return model->index(picturePath).isValid(); }))
+        // The player clicks the file in the list, sees the preview, and clicks Open.
+        if (!ClickFileInList(dialog, picturePath))
             return;
-        list->setCurrentIndex(model->index(picturePath));
         auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
         if (!pane || pane->pixmap().isNull())
             return;
         preview = pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-        dialog->selectFile(picturePath);
-        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+        ClickOpen(dialog);
     });
     frmMain->LoadPicture1->Action()->trigger();
     QVERIFY(seen);
