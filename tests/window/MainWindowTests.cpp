@@ -16,11 +16,13 @@
 #include <QAbstractItemView>
 #include <QAction>
 #include <QBuffer>
+#include <QCompleter>
 #include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QScopeGuard>
 #include <QFontInfo>
@@ -136,6 +138,20 @@ bool ClickFileInList(QFileDialog* dialog, const QString& path)
         return false;
     QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, place.center());
     return true;
+}
+
+// Types a name into the dialog's name box as a player does, and closes the list of
+// completions that typing may open.
+void TypeFileName(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
 }
 
 // Clicks the dialog's Open button, which does nothing while it is disabled.
@@ -646,11 +662,12 @@ void MainWindowTests::loadPictureDialog()
                  halved.copy(CellLeft(cell % 3), CellTop(cell / 3), TileWidth, TileHeight));
     QCOMPARE(QDir::currentPath(), startDir);
 
-    // A text file typed in by name: a new shuffled game, on the previous picture.
+    // A text file typed in by name in its folder: a new shuffled game, on the previous picture.
     seen = false;
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
-        dialog->selectFile(textPath);
-        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+        dialog->setDirectory(elsewhere.path());
+        TypeFileName(dialog, QFileInfo(textPath).fileName());
+        ClickOpen(dialog);
     });
     QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));
     frmMain->LoadPicture1->Action()->trigger();
