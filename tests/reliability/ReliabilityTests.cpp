@@ -23,9 +23,11 @@
 
 #include <atomic>
 #include <cstring>
+#include <filesystem>
 #include <fstream>
 #include <functional>
 #include <random>
+#include <system_error>
 #include <thread>
 
 namespace {
@@ -115,7 +117,10 @@ class ReliabilityTests : public QObject {
 
     void FreshImages()
     {
-        QDir(In("Images")).removeRecursively();
+        // By bytes: a name here need not be UTF-8, and Qt 6.8 leaves such a name behind.
+        std::error_code error;
+        std::filesystem::remove_all(QFile::encodeName(In("Images")).toStdString(), error);
+        QVERIFY2(!error, error.message().c_str());
         QVERIFY(QDir().mkpath(In("Images/Numbers")));
         for (int i = 1; i <= 9; ++i)
             QVERIFY(QFile::copy(QDir(startDir).filePath(QString("Images/Numbers/%1.bmp").arg(i)),
