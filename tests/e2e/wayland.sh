@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # The program as a native Wayland client under a headless weston: it must name its window, have
 # it configured by the compositor and draw into it, then end at once on SIGTERM, not crash.
-# What the client does is read from its Wayland protocol log (WAYLAND_DEBUG=client).
+# What the client does is read from its Wayland protocol log (WAYLAND_DEBUG=client), which names
+# an object as interface@id up to libwayland 1.22 and interface#id from 1.23.
 # Usage: wayland.sh PROGRAM ASSETS PICTURE
 set -euo pipefail
 program=$(realpath "$1") assets=$2 picture=$3
@@ -45,9 +46,9 @@ wait_for 10 test -S "$work/runtime/pictaria-test" || fail "weston did not open i
 program_pid=$!
 shown() {
   kill -0 "$program_pid" 2>/dev/null || fail "the program ended before its window was shown"
-  grep -q 'xdg_toplevel@[0-9]*\.set_title("Pictaria - Quillmoor Studios")' "$work/client.log" &&
-    grep -q 'xdg_surface@[0-9]*\.ack_configure(' "$work/client.log" &&
-    grep -q 'wl_surface@[0-9]*\.attach(wl_buffer@' "$work/client.log"
+  grep -q 'xdg_toplevel[@#][0-9]*\.set_title("Pictaria - Quillmoor Studios")' "$work/client.log" &&
+    grep -q 'xdg_surface[@#][0-9]*\.ack_configure(' "$work/client.log" &&
+    grep -q 'wl_surface[@#][0-9]*\.attach(wl_buffer[@#]' "$work/client.log"
 }
 wait_for 20 shown || fail "the main window was not named, configured and drawn within 20 s"
 echo "  the main window is named, configured by weston and drawn"

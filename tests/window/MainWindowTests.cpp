@@ -16,18 +16,23 @@
 #include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
+#include <QAbstractItemView>
 #include <QAction>
 #include <QBuffer>
 #include <QComboBox>
+#include <QCompleter>
+#include <QDialogButtonBox>
 #include <QDir>
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QLabel>
+#include <QLineEdit>
 #include <QListView>
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QProcess>
+#include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
@@ -112,6 +117,52 @@ ChildRun RunChild(const QString& mode)
     if (finished && child.exitStatus() == QProcess::NormalExit)
         run.status = child.exitCode();
     return run;
+}
+
+// Clicks a file in the dialog's list of files (the list or the detail view, whichever shows)
+// as a player does, once the folder has been read and the file is in view; false when it never is.
+bool ClickFileInList(QFileDialog* dialog, const QString& path)
+{
+    auto* model = dialog->findChild<QFileSystemModel*>();
+    if (!model)
+        return false;
+    QAbstractItemView* shown = nullptr;
+    QRect place;
+    const bool inView = QTest::qWaitFor([&] {
+        for (QAbstractItemView* view : dialog->findChildren<QAbstractItemView*>())
+            if (view->model() == model && view->isVisible()) {
+                shown = view;
+                place = view->visualRect(model->index(path));
+                return place.isValid() && view->viewport()->rect().contains(place.center());
+            }
+        return false;
+    });
+    if (!inView)
+        return false;
+    QTest::mouseClick(shown->viewport(), Qt::LeftButton, {}, place.center());
+    return true;
+}
+
+// Types a name into the dialog's name box as a player does, and closes the list of
+// completions that typing may open.
+void TypeFileName(QFileDialog* dialog, const QString& name)
+{
+    auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+    if (!edit)
+        return;
+    edit->setFocus();
+    edit->selectAll();
+    QTest::keyClicks(edit, name);
+    if (QCompleter* completer = edit->completer(); completer && completer->popup()->isVisible())
+        QTest::keyClick(completer->popup(), Qt::Key_Escape);
+}
+
+// Clicks the dialog's Open button, which does nothing while it is disabled.
+void ClickOpen(QFileDialog* dialog)
+{
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>())
+        if (QPushButton* open = buttons->button(QDialogButtonBox::Open))
+            QTest::mouseClick(open, Qt::LeftButton);
 }
 
 } // namespace
@@ -663,18 +714,14 @@ void MainWindowTests::loadPictureDialog()
     QImage preview;
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
         dialog->setDirectory(elsewhere.path());
-        // Click the file in the list, as a player would, once the folder has been read.
-        auto* model = dialog->findChild<QFileSystemModel*>();
-        auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
-        if (!model || !list || !QTest::qWaitFor([&] { return model->index(picturePath).isValid(); }))
+        // The player clicks the file in the list, sees the preview, and clicks Open.
+        if (!ClickFileInList(dialog, picturePath))
             return;
-        list->setCurrentIndex(model->index(picturePath));
         auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
         if (!pane || pane->pixmap().isNull())
             return;
         preview = pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
-        dialog->selectFile(picturePath);
-        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+        ClickOpen(dialog);
     });
     frmMain->LoadPicture1->Action()->trigger();
     QVERIFY(seen);
@@ -691,11 +738,12 @@ void MainWindowTests::loadPictureDialog()
                  halved.copy(CellLeft(cell % 3), CellTop(cell / 3), TileWidth, TileHeight));
     QCOMPARE(QDir::currentPath(), startDir);
 
-    // A text file typed in by name: a new shuffled game, on the previous picture.
+    // A text file typed in by name in its folder: a new shuffled game, on the previous picture.
     seen = false;
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
-        dialog->selectFile(textPath);
-        static_cast<QDialog*>(dialog)->accept();   // as the Open button does
+        dialog->setDirectory(elsewhere.path());
+        TypeFileName(dialog, QFileInfo(textPath).fileName());
+        ClickOpen(dialog);
     });
     QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));
     frmMain->LoadPicture1->Action()->trigger();

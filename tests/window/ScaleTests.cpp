@@ -269,8 +269,14 @@ void ScaleTests::movingToAScreenOfAnotherRatio()
     for (TLabel* label : Labels(frmMain))
         places[label->objectName()] = label->geometry();
 
-    frmMain->windowHandle()->setScreen(other);
+    // Moved as a player drags it: onto the other screen's area, which Qt finds the screen by.
+    const QSize size = frmMain->size();
+    const QPoint place = frmMain->pos();
+    frmMain->move(other->geometry().topLeft() + QPoint(20, 20));
     QTRY_COMPARE(frmMain->devicePixelRatioF(), other->devicePixelRatio());
+    // The whole layout once the move has settled (Qt 6.8 passes through the window's old
+    // device pixels at the new ratio for a moment).
+    QTRY_COMPARE(frmMain->size(), size);
     const qreal oldRatio = ratio;
     ratio = other->devicePixelRatio();
     scale = int(std::ceil(ratio - 1e-6));
@@ -281,8 +287,9 @@ void ScaleTests::movingToAScreenOfAnotherRatio()
     QVERIFY(QFontInfo(moves->font()).family() != faceBefore);
     QVERIFY(moves->width() >= moves->fontMetrics().horizontalAdvance(moves->Caption()));
 
-    frmMain->windowHandle()->setScreen(here);
+    frmMain->move(place);
     QTRY_COMPARE(frmMain->devicePixelRatioF(), oldRatio);
+    QTRY_COMPARE(frmMain->size(), size);
     ratio = oldRatio;
     scale = int(std::ceil(ratio - 1e-6));
     QCOMPARE(frmMain->imgGameGrid->grab().toImage(), before);
