@@ -28,6 +28,7 @@ packages=(
   x11-utils x11-apps netpbm  # scripts/screenshot.sh: find the window, grab it, write a PNG
   build-essential debhelper dpkg-dev lintian  # make deb: Debian's packaging tools and its checker
   python3-pil             # the asset generator (assets/make_assets.py) writes its files with Pillow
+  clang-format            # make format; make check checks the layout with Debian 12's (clang-format 14)
 )
 
 if [ "${1:-}" = --list ]; then
