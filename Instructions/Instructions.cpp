@@ -81,7 +81,7 @@ QStringList InstructionsText()
     return text;
 }
 
-} // namespace
+}   // namespace
 
 TfrmInstructions::TfrmInstructions()
 {

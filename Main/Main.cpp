@@ -67,7 +67,7 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 };
 
-} // namespace
+}   // namespace
 
 TfrmMain::TfrmMain()
 {

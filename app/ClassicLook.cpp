@@ -38,7 +38,7 @@ QHash<QString, FontRequest>& MadeFonts()
     return made;
 }
 
-} // namespace
+}   // namespace
 
 QFont MakeFont(const QString& face, int height, bool bold, bool underline, qreal ratio)
 {
@@ -180,7 +180,7 @@ void InstallFonts()
     QFont::insertSubstitutions(QStringLiteral("Arial"), sans);
 }
 
-} // namespace
+}   // namespace
 
 void ApplyClassicLook(QApplication& application)
 {

@@ -18,7 +18,7 @@ inline const QColor Black{0, 0, 0};
 inline const QColor White{255, 255, 255};
 inline const QColor Blue{0, 0, 255};
 inline const QColor WindowText{0, 0, 0};
-} // namespace cl
+}   // namespace cl
 
 // A picture stored in the program (":/name.png", ":/name.bmp"), read by Qt's own reader for
 // the format its name ends in. Qt's image plugins are not consulted, so none is loaded for it.

@@ -263,7 +263,7 @@ int SampledPixel(int device, qreal origin, qreal pictureRatio, qreal screenRatio
     return int(std::floor((device + 0.5 - origin) * pictureRatio / screenRatio));
 }
 
-} // namespace
+}   // namespace
 
 QImage TImage::Shown(qreal ratio, QPointF origin) const
 {
@@ -276,8 +276,8 @@ QImage TImage::Shown(qreal ratio, QPointF origin) const
     if (!shown_.isNull() && shown_.devicePixelRatio() == ratio && shownPhase_ == phase)
         return shown_;
     const QImage source = picture.depth() == 32
-        ? picture
-        : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                              ? picture
+                              : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
     // The device pixels that the picture's layout size touches, from the one the corner lies in.
     const int width = int(std::ceil(phase.x() + source.width() / own * ratio - 1e-6));
     const int height = int(std::ceil(phase.y() + source.height() / own * ratio - 1e-6));

@@ -8,7 +8,7 @@ namespace {
 
 ExceptionDisplay applicationDisplay = nullptr;
 
-} // namespace
+}   // namespace
 
 std::string ExceptionDisplayText(const std::string& message)
 {

@@ -76,7 +76,7 @@ void FitToScreen(QDialog& dialog, const QWidget* owner)
     dialog.resize(size);
 }
 
-} // namespace
+}   // namespace
 
 TOpenPictureDialog::TOpenPictureDialog(QObject* owner) : QObject(owner) {}
 

@@ -37,7 +37,7 @@ ToolkitCommandLine& ToolkitLine()
     return line;
 }
 
-} // namespace
+}   // namespace
 
 int& KeepStartArguments(int argc, char** argv)
 {
@@ -190,7 +190,7 @@ bool EndsWithNoCase(const std::string& text, const char* ending)
     return true;
 }
 
-} // namespace
+}   // namespace
 
 void ShellOpen(const std::string& file)
 {

@@ -169,7 +169,11 @@ Bitmap PhotoLike(std::int32_t width, std::int32_t height)
 
 // Progressive444: a 48-megapixel progressive photo at 4:4:4 (what ImageMagick writes at quality 90),
 // whose coefficients take 288 MB, more than a fixed 256 MiB cap ever allowed.
-enum class Kind { Baseline, Progressive, Progressive444, Bitmap, Small };
+enum class Kind { Baseline,
+                  Progressive,
+                  Progressive444,
+                  Bitmap,
+                  Small };
 
 struct Input {
     std::string name;
@@ -345,8 +349,9 @@ void FullDecode(const Input& input, Bitmap& sampled, Tiles& tiles)
 {
     if (input.kind == Kind::Bitmap) {
         const Bitmap whole = LoadBitmapFile(input.path);
-        SampleAndCut(input, whole.Width, whole.Height, [&](std::int32_t x, std::int32_t y) { return whole.Pixel(x, y); },
-                     sampled, tiles);
+        SampleAndCut(
+            input, whole.Width, whole.Height, [&](std::int32_t x, std::int32_t y) { return whole.Pixel(x, y); },
+            sampled, tiles);
         return;
     }
     Decompressor jpeg(input.path);
@@ -354,10 +359,12 @@ void FullDecode(const Input& input, Bitmap& sampled, Tiles& tiles)
     // Left uninitialised: the decode writes every byte, and clearing it first would add a pass.
     const std::unique_ptr<JSAMPLE[]> whole(new JSAMPLE[stride * std::size_t(jpeg.Height())]);
     jpeg.ReadRows(whole.get());
-    SampleAndCut(input, jpeg.Width(), jpeg.Height(), [&](std::int32_t x, std::int32_t y) {
-        const JSAMPLE* p = whole.get() + std::size_t(y) * stride + std::size_t(x) * 3;
-        return RGB(p[0], p[1], p[2]);
-    }, sampled, tiles);
+    SampleAndCut(
+        input, jpeg.Width(), jpeg.Height(), [&](std::int32_t x, std::int32_t y) {
+            const JSAMPLE* p = whole.get() + std::size_t(y) * stride + std::size_t(x) * 3;
+            return RGB(p[0], p[1], p[2]);
+        },
+        sampled, tiles);
 }
 
 void Floor(const Input& input)
@@ -600,8 +607,7 @@ void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& res
         const Result& r = results[i];
         const bool jpeg = in.kind != Kind::Bitmap, sampled = Sampled(in);
         const Verdict v = Judge(in, r);
-        const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight)
-            + (in.AtBoardSize() ? "" : " (ratio 2)");
+        const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight) + (in.AtBoardSize() ? "" : " (ratio 2)");
         std::printf("| %s | %d x %d (%.1f MP) | %s | %.1f MB | %.1f | %s | %s | %s | %s | %.1f | %.1f | %s | %s | %.1f | %s | %s |\n",
                     in.name.c_str(), in.width, in.height, double(in.width) * in.height / 1e6, size.c_str(),
                     double(in.bytes) / 1e6, r.loadMs, figure(jpeg, "%.1f", r.rowsMs).c_str(),
@@ -612,7 +618,7 @@ void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& res
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

@@ -208,7 +208,7 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
             const std::vector<std::string> shown = Split(fields[2], ' ');
             if (call.size() != 3 || shown.size() != 3)
                 Fail("malformed report line: " + line);
-            NewGameFigures figures{NsToMs(call[0]),  NsToMs(call[1]),  NsToMs(call[2]),
+            NewGameFigures figures{NsToMs(call[0]), NsToMs(call[1]), NsToMs(call[2]),
                                    NsToMs(shown[0]), NsToMs(shown[1]), NsToMs(shown[2])};
             run.newGames.emplace_back(fields[0], figures);
         }
@@ -305,7 +305,7 @@ int PositiveArgument(const char* text, const char* what)
     return int(value);
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {

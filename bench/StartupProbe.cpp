@@ -29,17 +29,17 @@ std::int64_t MonotonicNs()
 
 namespace {
 
-bool ParseWhole(const char* text, long long& value)
-{
-    if (!text || !*text)
-        return false;
-    char* end = nullptr;
-    errno = 0;
-    value = std::strtoll(text, &end, 10);
-    return errno == 0 && *end == '\0' && value >= 0;
-}
+    bool ParseWhole(const char* text, long long& value)
+    {
+        if (!text || !*text)
+            return false;
+        char* end = nullptr;
+        errno = 0;
+        value = std::strtoll(text, &end, 10);
+        return errno == 0 && *end == '\0' && value >= 0;
+    }
 
-} // namespace
+}   // namespace
 
 std::int64_t ParentForkNs()
 {
@@ -138,7 +138,8 @@ bool FirstDrawWatch::eventFilter(QObject* watched, QEvent* event)
         if (window && window->isExposed()) {
             seen_ = true;
             // Runs once the expose (or update) that paints the widget has flushed the window.
-            QMetaObject::invokeMethod(this, [this, widget] { Drawn(widget); }, Qt::QueuedConnection);
+            QMetaObject::invokeMethod(
+                this, [this, widget] { Drawn(widget); }, Qt::QueuedConnection);
         }
     }
     return false;
@@ -161,4 +162,4 @@ void FirstDrawWatch::Drawn(QWidget* widget)
     QCoreApplication::exit(0);
 }
 
-} // namespace startup
+}   // namespace startup

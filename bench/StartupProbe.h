@@ -27,8 +27,8 @@ class QWidget;
 namespace startup {
 
 // The environment variables StartupBench hands to the probes.
-inline constexpr const char* StartClockVariable = "STARTUP_BENCH_FORK_NS";       // CLOCK_MONOTONIC, ns
-inline constexpr const char* NewGameRepeatsVariable = "STARTUP_BENCH_NEW_GAMES"; // rounds of New Game
+inline constexpr const char* StartClockVariable = "STARTUP_BENCH_FORK_NS";         // CLOCK_MONOTONIC, ns
+inline constexpr const char* NewGameRepeatsVariable = "STARTUP_BENCH_NEW_GAMES";   // rounds of New Game
 
 // CLOCK_MONOTONIC in nanoseconds, the same clock in every process.
 std::int64_t MonotonicNs();
@@ -71,4 +71,4 @@ private:
     bool seen_ = false;
 };
 
-} // namespace startup
+}   // namespace startup

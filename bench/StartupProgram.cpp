@@ -97,7 +97,7 @@ void AfterFirstBoard()
     }
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char* argv[])
 {

@@ -134,8 +134,7 @@ bool SampledEqualsWhole(const std::vector<unsigned char>& bytes, const Bitmap& w
     sampled.SetSize(width, height);
     jpeg_decompress_struct cinfo{};
     Errors errors{};
-    const bool read = Open(cinfo, errors, bytes) && SampledJpegHandles(cinfo)
-        && ReadSampledJpeg(cinfo, errors.step, columns, rows, sampled);
+    const bool read = Open(cinfo, errors, bytes) && SampledJpegHandles(cinfo) && ReadSampledJpeg(cinfo, errors.step, columns, rows, sampled);
     jpeg_destroy_decompress(&cinfo);
     if (!read)
         return false;
@@ -146,12 +145,11 @@ bool SampledEqualsWhole(const std::vector<unsigned char>& bytes, const Bitmap& w
     return true;
 }
 
-} // namespace
+}   // namespace
 
 int main()
 {
-    const Layout layouts[] = {{"4:2:0", 3, 2, 2, 0}, {"4:2:2", 3, 2, 1, 0}, {"4:4:4", 3, 1, 1, 0},
-                              {"greyscale", 1, 1, 1, 0}, {"4:2:0 with restart markers", 3, 2, 2, 1}};
+    const Layout layouts[] = {{"4:2:0", 3, 2, 2, 0}, {"4:2:2", 3, 2, 1, 0}, {"4:4:4", 3, 1, 1, 0}, {"greyscale", 1, 1, 1, 0}, {"4:2:0 with restart markers", 3, 2, 2, 1}};
     // Odd sizes end mid-block; the small target leaves most blocks undecoded.
     const int width = 203, height = 157;
     for (const Layout& layout : layouts) {

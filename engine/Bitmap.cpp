@@ -23,7 +23,7 @@ Span Clip(std::int32_t at, std::int32_t length, std::int32_t limit)
     return {std::max(0, -at), std::min(length, limit - at)};
 }
 
-} // namespace
+}   // namespace
 
 void Draw(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src)
 {

@@ -4,7 +4,7 @@
 #include <cstdint>
 #include <vector>
 
-using Colour = std::uint32_t;                  // 0xFFRRGGBB, the layout of QImage::Format_RGB32
+using Colour = std::uint32_t;   // 0xFFRRGGBB, the layout of QImage::Format_RGB32
 
 inline constexpr Colour clWhite = 0xFFFFFFFF;
 inline constexpr Colour clFuchsia = 0xFFFF00FF;
@@ -17,7 +17,7 @@ constexpr Colour RGB(std::uint8_t r, std::uint8_t g, std::uint8_t b)
 struct Bitmap {
     std::int32_t Width = 0;
     std::int32_t Height = 0;
-    std::vector<Colour> Pixels;                // row-major, top row first
+    std::vector<Colour> Pixels;   // row-major, top row first
     // When set, Draw leaves out the pixels of exactly TransparentColor.
     bool Transparent = false;
     Colour TransparentColor = clFuchsia;

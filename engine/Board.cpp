@@ -45,24 +45,30 @@ CommandResult SlideFrom(std::int32_t column, std::int32_t row)
     return Moved;
 }
 
-} // namespace
+}   // namespace
 
 CommandResult ApplyKeyCommand()
 {
     const std::int32_t column = GameState.BlankColumn;
     const std::int32_t row = GameState.BlankRow;
     switch (PendingCommand.key) {
-    case 'W': case 'w':   // the piece below moves up
+    case 'W':
+    case 'w':   // the piece below moves up
         return row >= GridRows - 1 ? Blocked : SlideFrom(column, row + 1);
-    case 'A': case 'a':   // the piece to the right moves left
+    case 'A':
+    case 'a':   // the piece to the right moves left
         return column >= GridColumns - 1 ? Blocked : SlideFrom(column + 1, row);
-    case 'S': case 's':   // the piece above moves down
+    case 'S':
+    case 's':   // the piece above moves down
         return row <= 0 ? Blocked : SlideFrom(column, row - 1);
-    case 'D': case 'd':   // the piece to the left moves right
+    case 'D':
+    case 'd':   // the piece to the left moves right
         return column <= 0 ? Blocked : SlideFrom(column - 1, row);
-    case 'N': case 'n':
+    case 'N':
+    case 'n':
         return NewGame;
-    case 'X': case 'x':
+    case 'X':
+    case 'x':
         return Exit;
     default:
         return Unrecognized;

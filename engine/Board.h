@@ -15,8 +15,8 @@ inline constexpr std::int8_t BlankCell = static_cast<std::int8_t>(0xFF);
 inline constexpr signed char NoKey = static_cast<signed char>(0xFF);
 
 struct GAMESTATE {
-    std::array<std::int8_t, CellCount> Board{};        // piece 0..7 or BlankCell; piece p belongs in cell p
-    std::array<std::uint8_t, CellCount> TileLabels{};  // the digit the text view shows for each piece
+    std::array<std::int8_t, CellCount> Board{};         // piece 0..7 or BlankCell; piece p belongs in cell p
+    std::array<std::uint8_t, CellCount> TileLabels{};   // the digit the text view shows for each piece
     std::int32_t BlankColumn = 0;
     std::int32_t BlankRow = 0;
     std::uint32_t MoveCount = 0;
@@ -24,19 +24,24 @@ struct GAMESTATE {
     bool Solved = false;
     bool ShowNumbers = false;
     std::string CurrentPicturePath;
-    std::array<Bitmap, CellCount> TileBitmaps;           // by piece (8 is taken out); 107 x 80 times BoardScale
-    std::array<Bitmap, CellCount> NumberBitmaps;         // the tile-number overlays
-    Bitmap GridBitmap;                                   // the 321 x 240 board picture, times BoardScale
-    std::int32_t BoardScale = 1;                         // device pixels per board pixel, each way
+    std::array<Bitmap, CellCount> TileBitmaps;     // by piece (8 is taken out); 107 x 80 times BoardScale
+    std::array<Bitmap, CellCount> NumberBitmaps;   // the tile-number overlays
+    Bitmap GridBitmap;                             // the 321 x 240 board picture, times BoardScale
+    std::int32_t BoardScale = 1;                   // device pixels per board pixel, each way
 };
 
 struct CONTROLLER {
-    signed char key = NoKey;        // a command letter, or NoKey
-    std::int32_t column = -1;       // clicked column, -1 for none
-    std::int32_t row = -1;          // clicked row, -1 for none
+    signed char key = NoKey;    // a command letter, or NoKey
+    std::int32_t column = -1;   // clicked column, -1 for none
+    std::int32_t row = -1;      // clicked row, -1 for none
 };
 
-enum CommandResult : std::int8_t { Unrecognized = -1, NoCommand = 0, Moved = 1, Blocked = 2, NewGame = 3, Exit = 4 };
+enum CommandResult : std::int8_t { Unrecognized = -1,
+                                   NoCommand = 0,
+                                   Moved = 1,
+                                   Blocked = 2,
+                                   NewGame = 3,
+                                   Exit = 4 };
 
 extern GAMESTATE GameState;
 extern CONTROLLER PendingCommand;

@@ -82,7 +82,7 @@ void ApplyUntilBlocked(signed char letter)
     while (ApplyPendingCommand() == Moved);
 }
 
-} // namespace
+}   // namespace
 
 bool ShuffleBoard(std::int32_t count)
 {

@@ -62,14 +62,14 @@ struct Channel {
 
 struct Header {
     std::int32_t width = 0;
-    std::int32_t height = 0;          // rows stored, always positive here
+    std::int32_t height = 0;   // rows stored, always positive here
     bool topDown = false;
     std::uint16_t bitCount = 0;
     std::uint32_t compression = BI_RGB;
     std::uint64_t pixelOffset = 0;
-    std::uint64_t stride = 0;         // bytes per stored row, uncompressed
+    std::uint64_t stride = 0;   // bytes per stored row, uncompressed
     std::array<Colour, 256> palette{};
-    std::array<Channel, 3> channels;  // red, green, blue for 16 and 32 bits per pixel
+    std::array<Channel, 3> channels;   // red, green, blue for 16 and 32 bits per pixel
 };
 
 Header ReadHeader(const PictureFile& file)
@@ -109,16 +109,19 @@ Header ReadHeader(const PictureFile& file)
 
     std::uint64_t paletteAt = 14 + infoSize;
     switch (h.bitCount) {
-    case 1: case 24:
+    case 1:
+    case 24:
         if (h.compression != BI_RGB)
             NotValid();
         break;
-    case 4: case 8:
+    case 4:
+    case 8:
         // Run-length compressed rows are stored bottom-up only.
         if (h.compression == (h.bitCount == 8 ? BI_RLE8 : BI_RLE4) ? h.topDown : h.compression != BI_RGB)
             NotValid();
         break;
-    case 16: case 32: {
+    case 16:
+    case 32: {
         std::uint32_t masks[3];
         if (h.compression == BI_RGB) {
             const bool wide = h.bitCount == 32;
@@ -179,7 +182,9 @@ void DecodeRow(const Header& h, const std::uint8_t* in, const std::vector<std::i
 {
     const std::size_t n = columns.size();
     switch (h.bitCount) {
-    case 1: case 4: case 8: {
+    case 1:
+    case 4:
+    case 8: {
         const unsigned bits = h.bitCount;
         const unsigned mask = (1u << bits) - 1;
         for (std::size_t t = 0; t < n; ++t) {
@@ -278,11 +283,11 @@ void ReadRunLength(const PictureFile& file, const Header& h, const Plan& plan, B
 {
     const bool four = h.compression == BI_RLE4;
     const std::vector<std::int32_t>& columns = plan.columns;
-    std::vector<std::uint8_t> row(columns.size(), 0);   // indices at the sampled columns
+    std::vector<std::uint8_t> row(columns.size(), 0);         // indices at the sampled columns
     std::int32_t next = std::int32_t(plan.rows.size()) - 1;   // target rows fill from the bottom up
     std::int64_t stored = 0;                                  // stored row being decoded, 0 at the bottom
     std::int64_t x = 0;
-    std::size_t column = 0;                                   // first sampled column at or after x
+    std::size_t column = 0;   // first sampled column at or after x
 
     auto storedRowOf = [&](std::int32_t target) { return std::int64_t(h.height) - 1 - plan.rows[std::size_t(target)]; };
     // Ends the current row and the count - 1 empty rows after it.
@@ -365,7 +370,7 @@ Bitmap Read(const std::string& path, MakePlan makePlan)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 Bitmap LoadBitmapFile(const std::string& path)
 {

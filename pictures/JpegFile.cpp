@@ -208,9 +208,15 @@ public:
         cinfo_.dct_method = JDCT_ISLOW;
         cinfo_.scale_num = cinfo_.scale_denom = 1;
         switch (cinfo_.jpeg_color_space) {
-        case JCS_GRAYSCALE: cinfo_.out_color_space = JCS_GRAYSCALE; break;
-        case JCS_CMYK: case JCS_YCCK: cinfo_.out_color_space = JCS_CMYK; break;
-        default: cinfo_.out_color_space = JCS_RGB;
+        case JCS_GRAYSCALE:
+            cinfo_.out_color_space = JCS_GRAYSCALE;
+            break;
+        case JCS_CMYK:
+        case JCS_YCCK:
+            cinfo_.out_color_space = JCS_CMYK;
+            break;
+        default:
+            cinfo_.out_color_space = JCS_RGB;
         }
         return true;
     }
@@ -223,8 +229,7 @@ public:
         for (int c = 0; c < cinfo_.num_components; ++c) {
             const jpeg_component_info& component = cinfo_.comp_info[c];
             const auto roundUp = [](std::uint64_t n, std::uint64_t m) { return (n + m - 1) / m * m; };
-            bytes += roundUp(component.width_in_blocks, std::uint64_t(component.h_samp_factor))
-                * roundUp(component.height_in_blocks, std::uint64_t(component.v_samp_factor)) * DCTSIZE2 * sizeof(JCOEF);
+            bytes += roundUp(component.width_in_blocks, std::uint64_t(component.h_samp_factor)) * roundUp(component.height_in_blocks, std::uint64_t(component.v_samp_factor)) * DCTSIZE2 * sizeof(JCOEF);
         }
         return bytes;
     }
@@ -251,7 +256,7 @@ public:
             return false;
         jpeg_start_decompress(&cinfo_);
         row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
-                                          cinfo_.output_width * JDIMENSION(cinfo_.output_components), 1);
+                                           cinfo_.output_width * JDIMENSION(cinfo_.output_components), 1);
         return true;
     }
 
@@ -345,7 +350,7 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegRea
     return out;
 }
 
-} // namespace
+}   // namespace
 
 MemoryBounds ReadMemoryBounds(const std::string& root)
 {
@@ -367,7 +372,8 @@ MemoryBounds ReadMemoryBounds(const std::string& root)
 std::uint64_t JpegMemoryCap(const MemoryBounds& bounds)
 {
     const auto room = [](std::uint64_t limit, std::uint64_t used) {
-        return limit == MemoryBounds::Unlimited ? limit : limit > used ? limit - used : 0;
+        return limit == MemoryBounds::Unlimited ? limit : limit > used ? limit - used
+                                                                       : 0;
     };
     const std::uint64_t quarter = bounds.physical == MemoryBounds::Unlimited ? bounds.physical : bounds.physical / 4;
     const std::uint64_t cap = std::min({quarter, room(bounds.cgroupLimit, bounds.resident),

@@ -53,7 +53,9 @@ void SetJpegMemoryCapForTesting(std::uint64_t bytes);
 // configure time passes against the installed library. `Chosen` is the game's choice: the
 // sampled reader where it is built, handles the picture and is the faster; `Sampled` takes it
 // wherever it is built and handles the picture; `Rows` never.
-enum class JpegReader { Chosen, Rows, Sampled };
+enum class JpegReader { Chosen,
+                        Rows,
+                        Sampled };
 bool SampledJpegReaderBuilt();
 
 // Decodes at full size with the accurate integer inverse DCT and default upsampling, then

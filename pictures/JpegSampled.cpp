@@ -25,10 +25,10 @@ constexpr YccTables MakeYccTables()
     YccTables t;
     for (int i = 0; i < 256; ++i) {
         const int c = i - 128;
-        t.crRed[std::size_t(i)] = (91881 * c + Half) >> 16;    // 1.40200
-        t.cbBlue[std::size_t(i)] = (116130 * c + Half) >> 16;  // 1.77200
-        t.cbGreen[std::size_t(i)] = -22554 * c + Half;         // 0.34414
-        t.crGreen[std::size_t(i)] = -46802 * c;                // 0.71414
+        t.crRed[std::size_t(i)] = (91881 * c + Half) >> 16;     // 1.40200
+        t.cbBlue[std::size_t(i)] = (116130 * c + Half) >> 16;   // 1.77200
+        t.cbGreen[std::size_t(i)] = -22554 * c + Half;          // 0.34414
+        t.crGreen[std::size_t(i)] = -46802 * c;                 // 0.71414
     }
     for (int i = 0; i < 768; ++i)
         t.clamp[std::size_t(i)] = std::uint8_t(std::clamp(i - 256, 0, 255));
@@ -67,7 +67,8 @@ public:
                     k.rowPointers[std::size_t(s)][std::size_t(r)] = Sample(ci, s, r);
             // Also the padding blocks that complete the last MCU of a row, never needed.
             k.blockColumnNeeded.assign(std::max(std::size_t(comp.width_in_blocks),
-                                                std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)), 0);
+                                                std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)),
+                                       0);
             k.blockRowNeeded.assign(comp.height_in_blocks, 0);
         }
         // Which blocks the sampled pixels read: the luma block under each, and for chroma the
@@ -142,7 +143,8 @@ public:
             for (int by = 0; by < blockRows; ++by)
                 for (int bx = 0; bx < comp.mcuWidth; ++bx, ++n)
                     kept_[std::size_t(n)] = Needed(comp, by, std::size_t(column) * std::size_t(comp.mcuWidth) + std::size_t(bx))
-                        ? blocks[n] : nullptr;
+                                                ? blocks[n]
+                                                : nullptr;
         }
         return kept_.data();
     }
@@ -186,11 +188,11 @@ public:
 
 private:
     struct Component {
-        int rows = 0;                 // sample rows per iMCU row
-        std::size_t width = 0;        // samples per row, whole blocks
-        int mcuWidth = 0;             // blocks across one MCU
+        int rows = 0;            // sample rows per iMCU row
+        std::size_t width = 0;   // samples per row, whole blocks
+        int mcuWidth = 0;        // blocks across one MCU
         std::int32_t downsampledWidth = 0, downsampledHeight = 0;
-        std::vector<JSAMPLE> samples; // Slots iMCU rows
+        std::vector<JSAMPLE> samples;   // Slots iMCU rows
         std::array<std::array<JSAMPROW, 16>, Slots> rowPointers{};
         std::vector<std::uint8_t> blockColumnNeeded, blockRowNeeded;
         std::array<bool, 2> rowNeededNow{};   // block rows of the iMCU row being decoded
@@ -351,23 +353,20 @@ private:
     RawHooks hooks_;
 };
 
-} // namespace
+}   // namespace
 
 bool SampledJpegHandles(const jpeg_decompress_struct& c)
 {
-    if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8
-        || c.comps_in_scan != c.num_components)
+    if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8 || c.comps_in_scan != c.num_components)
         return false;
     const jpeg_component_info* comp = c.comp_info;
     if (c.num_components == 1)
-        return c.jpeg_color_space == JCS_GRAYSCALE && c.out_color_space == JCS_GRAYSCALE
-            && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
+        return c.jpeg_color_space == JCS_GRAYSCALE && c.out_color_space == JCS_GRAYSCALE && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
     if (c.num_components != 3 || c.jpeg_color_space != JCS_YCbCr || c.out_color_space != JCS_RGB)
         return false;
     const int h = comp[0].h_samp_factor, v = comp[0].v_samp_factor;
     const bool luma = (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
-    const bool chroma = comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1
-        && comp[2].h_samp_factor == 1 && comp[2].v_samp_factor == 1;
+    const bool chroma = comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1 && comp[2].h_samp_factor == 1 && comp[2].v_samp_factor == 1;
     // libjpeg filters 2:1 chroma only when a chroma row is wider than two samples.
     const bool filtered = h == 1 || (JDIMENSION(c.image_width) + 1) / 2 > 2;
     return luma && chroma && filtered;

@@ -41,7 +41,7 @@ Bitmap Resampled(const Bitmap& tile, std::int32_t width, std::int32_t height)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 PictureKind PictureKindOf(const std::string& path)
 {

@@ -93,7 +93,7 @@ void DrawPlayingBoard()
     AppendKeyLegend();
 }
 
-} // namespace
+}   // namespace
 
 std::string ElapsedTimeText()
 {
@@ -130,10 +130,10 @@ void SetBoardScale(std::int32_t scale)
 void AppendKeyLegend()
 {
     const std::string legend = GameState.Solved
-        ? "You solved the puzzle in " + std::to_string(GameState.MoveCount) + " moves!\n\n" +
-              "N = New Game\n" + "x = Exit Program"
-        : std::string("W = Slide tile up\n") + "A = Slide tile left\n" + "S = Slide tile down\n" +
-              "D = Slide tile right\n" + "x = Exit Program\n";
+                                   ? "You solved the puzzle in " + std::to_string(GameState.MoveCount) + " moves!\n\n" +
+                                         "N = New Game\n" + "x = Exit Program"
+                                   : std::string("W = Slide tile up\n") + "A = Slide tile left\n" + "S = Slide tile down\n" +
+                                         "D = Slide tile right\n" + "x = Exit Program\n";
     MainWindow->SetLabelText(GameWindow::Label1, MainWindow->LabelText(GameWindow::Label1) + legend);
 }
 

@@ -92,8 +92,10 @@ std::string Describe(const Arrangement& board)
 {
     std::string text;
     for (int cell = 0; cell < 9; ++cell)
-        text += std::string(cell % 3 ? " " : cell ? " / " : "") +
-                (board[cell] == EmptyPiece ? std::string("_") : board[cell] < 0 ? "?" : std::to_string(board[cell] + 1));
+        text += std::string(cell % 3 ? " " : cell ? " / "
+                                                  : "") +
+                (board[cell] == EmptyPiece ? std::string("_") : board[cell] < 0 ? "?"
+                                                                                : std::to_string(board[cell] + 1));
     return text;
 }
 
@@ -170,7 +172,11 @@ private:
     Clock::time_point started_;
 };
 
-void Step(const std::string& text) { std::printf("  %s\n", text.c_str()); std::fflush(stdout); }
+void Step(const std::string& text)
+{
+    std::printf("  %s\n", text.c_str());
+    std::fflush(stdout);
+}
 
 // ---------------------------------------------------------------------------------------------
 // The game's board on the screen.
@@ -387,15 +393,14 @@ private:
     const int tw_, th_;                // a cell in device pixels
     std::vector<Bitmap> candidates_;   // the tiles of pieces 0 to 7, then the white empty cell
     Window main_ = 0;
-    int boardX_ = 0, boardY_ = 0;      // the board's place in the main window
-    std::vector<Bitmap> overlays_;     // the tile-number overlays the game loaded, by piece
-    bool numbers_ = false;             // whether the tile numbers are on
-    Bitmap unchecked_, ticked_;        // the check box's square, unticked and ticked
+    int boardX_ = 0, boardY_ = 0;    // the board's place in the main window
+    std::vector<Bitmap> overlays_;   // the tile-number overlays the game loaded, by piece
+    bool numbers_ = false;           // whether the tile numbers are on
+    Bitmap unchecked_, ticked_;      // the check box's square, unticked and ticked
 };
 
 // ---------------------------------------------------------------------------------------------
 // The scenarios.
-
 
 // A whole game: the first board, refused presses, slides, the solution, the congratulations,
 // a new game from the menu and Exit from the menu.
@@ -657,7 +662,11 @@ void WebAddressOpensOncePerDoubleClick(XScreen& x, const std::string& path, cons
     Check(mkdir(bin.c_str(), 0700) == 0, "cannot make a folder for the stand-in opener");
     struct Removed {
         std::string path;
-        ~Removed() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
     } removed{bin};
     const std::string runs = bin + "/runs";
     Check(mkdir(runs.c_str(), 0700) == 0, "cannot make the opener's record folder");
@@ -720,7 +729,11 @@ void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folde
     std::filesystem::remove(broken / "Images" / "Numbers" / "3.bmp");
     struct Removed {
         std::filesystem::path path;
-        ~Removed() { std::error_code ignored; std::filesystem::remove_all(path, ignored); }
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
     } removed{broken};
 
     Program program(path, broken.string(), {});

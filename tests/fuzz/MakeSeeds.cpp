@@ -43,7 +43,7 @@ std::string Palette(int n)
     return out;
 }
 
-} // namespace
+}   // namespace
 
 int main(int argc, char** argv)
 {

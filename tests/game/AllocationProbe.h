@@ -26,7 +26,7 @@ private:
     std::size_t base_;
 };
 
-} // namespace probe
+}   // namespace probe
 
 // The size is kept in front of the block, so delete knows what it gives back.
 void* operator new(std::size_t size)

@@ -15,13 +15,13 @@ namespace {
 struct Dib {
     std::uint32_t headerSize = 40;
     std::int32_t width = 2;
-    std::int32_t height = 2;          // negative for top-down
+    std::int32_t height = 2;   // negative for top-down
     std::uint16_t bitCount = 24;
     std::uint32_t compression = 0;
     std::uint32_t coloursUsed = 0;
-    std::string afterHeader;          // masks of a plain info header, then the palette
-    std::vector<std::uint32_t> masks; // stored inside V4/V5 headers
-    std::string pixels;               // rows as stored, each padded to four bytes
+    std::string afterHeader;            // masks of a plain info header, then the palette
+    std::vector<std::uint32_t> masks;   // stored inside V4/V5 headers
+    std::string pixels;                 // rows as stored, each padded to four bytes
     std::uint16_t planes = 1;
 };
 
@@ -147,7 +147,7 @@ Bitmap TopLeft(const Bitmap& picture, int width, int height)
     return b;
 }
 
-} // namespace
+}   // namespace
 
 Q_DECLARE_METATYPE(Dib)
 Q_DECLARE_METATYPE(Bitmap)

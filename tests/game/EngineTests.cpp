@@ -258,7 +258,7 @@ private slots:
         GameState.MoveCount = 37;
         ShowVictoryMessage();
         QCOMPARE(window.messages, std::vector<std::string>{
-            "Congratulations!|You finished the puzzle with\n37 moves in 95 seconds!\n\nSelect New Game from the\nmenu to play again."});
+                                      "Congratulations!|You finished the puzzle with\n37 moves in 95 seconds!\n\nSelect New Game from the\nmenu to play again."});
         QCOMPARE(window.enabledDuringBox, std::vector<bool>{false});
         QVERIFY(!window.victoryTimer);
         QVERIFY(window.enabled);
@@ -351,13 +351,18 @@ private slots:
         QTest::addColumn<QString>("board");
         QTest::addColumn<bool>("scrambled");
         // s: 6 down; d: 5 right; last is d, so the drive applies w (8 up) before a (6 left).
-        QTest::newRow("s d") << "sd" << "1 2 3 / 4 8 5 / 7 6 _" << true;
+        QTest::newRow("s d") << "sd"
+                             << "1 2 3 / 4 8 5 / 7 6 _" << true;
         // d: 8 right; s: 5 down; last is s, so a (6 left) comes before w (8 up).
-        QTest::newRow("d s") << "ds" << "1 2 3 / 4 6 8 / 7 5 _" << true;
-        QTest::newRow("w after s is refused") << "swd" << "1 2 3 / 4 8 5 / 7 6 _" << true;
-        QTest::newRow("blocked w and a are redrawn") << "wasd" << "1 2 3 / 4 8 5 / 7 6 _" << true;
+        QTest::newRow("d s") << "ds"
+                             << "1 2 3 / 4 6 8 / 7 5 _" << true;
+        QTest::newRow("w after s is refused") << "swd"
+                                              << "1 2 3 / 4 8 5 / 7 6 _" << true;
+        QTest::newRow("blocked w and a are redrawn") << "wasd"
+                                                     << "1 2 3 / 4 8 5 / 7 6 _" << true;
         // Two slides that leave the empty cell in its column are driven straight back.
-        QTest::newRow("s s") << "ss" << "1 2 3 / 4 5 6 / 7 8 _" << false;
+        QTest::newRow("s s") << "ss"
+                             << "1 2 3 / 4 5 6 / 7 8 _" << false;
     }
     void shuffleByHand()
     {
@@ -493,8 +498,8 @@ private slots:
     // without it. An overlay claiming a huge size is read as the corner that can show.
     void setUpWithAFailingOverlay_data()
     {
-        QTest::addColumn<QByteArray>("third");          // what stands as 3.bmp; nothing when null
-        QTest::addColumn<qulonglong>("failFrom");        // the allocation size that fails once; 0 for none
+        QTest::addColumn<QByteArray>("third");      // what stands as 3.bmp; nothing when null
+        QTest::addColumn<qulonglong>("failFrom");   // the allocation size that fails once; 0 for none
         QTest::addColumn<QString>("error");
         QTest::addColumn<QSize>("thirdSize");
         const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
@@ -579,8 +584,10 @@ private:
         int er = 2, ec = 2;
         // For each letter, where the piece that slides into the empty cell stands.
         auto slide = [&](char letter) {
-            int dr = letter == 'w' ? 1 : letter == 's' ? -1 : 0;
-            int dc = letter == 'a' ? 1 : letter == 'd' ? -1 : 0;
+            int dr = letter == 'w' ? 1 : letter == 's' ? -1
+                                                       : 0;
+            int dc = letter == 'a' ? 1 : letter == 'd' ? -1
+                                                       : 0;
             const int r = er + dr, c = ec + dc;
             if (r < 0 || r > 2 || c < 0 || c > 2)
                 return false;

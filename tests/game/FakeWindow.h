@@ -16,9 +16,9 @@ struct ProcessExit {
 
 class FakeWindow final : public GameWindow {
 public:
-    bool gameTimer = true;             // both timers as the stored layout creates them
+    bool gameTimer = true;   // both timers as the stored layout creates them
     bool victoryTimer = false;
-    int gameTimerStarts = 0;           // switches from off to on, each a fresh interval
+    int gameTimerStarts = 0;   // switches from off to on, each a fresh interval
     bool enabled = true;
     bool bannerVisible = false;
     std::map<Label, std::string> labels{{Label1, "Label1"}, {lblGameTimer, "Elapsed Time: 0 seconds"}, {lblMoves, "Moves: 0"}};

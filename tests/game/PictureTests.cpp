@@ -263,7 +263,8 @@ private slots:
                 const std::string difference =
                     PictureDifference(LoadJpegFile(Path("p.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
                 QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                              std::to_string(h) + ")").c_str());
+                                              std::to_string(h) + ")")
+                                                 .c_str());
             }
     }
 
@@ -446,35 +447,57 @@ private slots:
         QTest::addColumn<QString>("mountinfo");
         QTest::addColumn<QString>("limitFile");   // relative to the made-up root
         QTest::addColumn<QString>("limitText");
-        QTest::addColumn<qint64>("limit");        // -1: none
+        QTest::addColumn<qint64>("limit");   // -1: none
         const QString v2Mount = "30 22 0:26 / /sys/fs/cgroup rw,nosuid - cgroup2 cgroup2 rw,nsdelegate\n";
         const QString v1Mounts = "31 22 0:28 / /sys/fs/cgroup rw - tmpfs tmpfs rw,mode=755\n"
                                  "32 31 0:29 / /sys/fs/cgroup/cpu,cpuacct rw - cgroup cgroup rw,cpu,cpuacct\n"
                                  "35 31 0:32 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n"
                                  "41 31 0:38 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
-        QTest::newRow("v2 with a limit") << "0::/user.slice/app-game.scope\n" << v2Mount
-                                         << "sys/fs/cgroup/user.slice/app-game.scope/memory.max" << "1073741824\n"
+        QTest::newRow("v2 with a limit") << "0::/user.slice/app-game.scope\n"
+                                         << v2Mount
+                                         << "sys/fs/cgroup/user.slice/app-game.scope/memory.max"
+                                         << "1073741824\n"
                                          << qint64(1) * 1024 * 1024 * 1024;
-        QTest::newRow("v2 without one") << "0::/user.slice/app-game.scope\n" << v2Mount
-                                        << "sys/fs/cgroup/user.slice/app-game.scope/memory.max" << "max\n" << qint64(-1);
-        QTest::newRow("v2 in a cgroup namespace") << "0::/\n" << v2Mount << "sys/fs/cgroup/memory.max" << "536870912\n"
+        QTest::newRow("v2 without one") << "0::/user.slice/app-game.scope\n"
+                                        << v2Mount
+                                        << "sys/fs/cgroup/user.slice/app-game.scope/memory.max"
+                                        << "max\n"
+                                        << qint64(-1);
+        QTest::newRow("v2 in a cgroup namespace") << "0::/\n"
+                                                  << v2Mount << "sys/fs/cgroup/memory.max"
+                                                  << "536870912\n"
                                                   << qint64(536870912);
-        QTest::newRow("v2 file of the parent only") << "0::/a/b\n" << v2Mount << "sys/fs/cgroup/a/memory.max"
-                                                    << "536870912\n" << qint64(-1);
-        QTest::newRow("v1 beside an empty v2") << "4:memory:/jobs/42\n3:cpu,cpuacct:/\n0::/\n" << v1Mounts
-                                               << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes" << "268435456\n"
+        QTest::newRow("v2 file of the parent only") << "0::/a/b\n"
+                                                    << v2Mount << "sys/fs/cgroup/a/memory.max"
+                                                    << "536870912\n"
+                                                    << qint64(-1);
+        QTest::newRow("v1 beside an empty v2") << "4:memory:/jobs/42\n3:cpu,cpuacct:/\n0::/\n"
+                                               << v1Mounts
+                                               << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
+                                               << "268435456\n"
                                                << qint64(268435456);
-        QTest::newRow("v1 without a limit") << "4:memory:/jobs/42\n" << v1Mounts
+        QTest::newRow("v1 without a limit") << "4:memory:/jobs/42\n"
+                                            << v1Mounts
                                             << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
-                                            << "9223372036854771712\n" << qint64(9223372036854771712);
+                                            << "9223372036854771712\n"
+                                            << qint64(9223372036854771712);
         // A container's own cgroup mounted as the hierarchy's root, the path still the host's.
         QTest::newRow("v1 mounted from the cgroup itself")
-            << "9:memory:/docker/abc\n" << "50 40 0:32 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n"
-            << "sys/fs/cgroup/memory/memory.limit_in_bytes" << "805306368\n" << qint64(805306368);
+            << "9:memory:/docker/abc\n"
+            << "50 40 0:32 /docker/abc /sys/fs/cgroup/memory ro - cgroup cgroup rw,memory\n"
+            << "sys/fs/cgroup/memory/memory.limit_in_bytes"
+            << "805306368\n"
+            << qint64(805306368);
         QTest::newRow("mount point with a blank")
-            << "0::/g\n" << "30 22 0:26 / /cg\\040root rw - cgroup2 cgroup2 rw\n" << "cg root/g/memory.max"
-            << "4194304\n" << qint64(4194304);
-        QTest::newRow("no cgroup files") << "" << "" << "" << "" << qint64(-1);
+            << "0::/g\n"
+            << "30 22 0:26 / /cg\\040root rw - cgroup2 cgroup2 rw\n"
+            << "cg root/g/memory.max"
+            << "4194304\n"
+            << qint64(4194304);
+        QTest::newRow("no cgroup files") << ""
+                                         << ""
+                                         << ""
+                                         << "" << qint64(-1);
     }
     void memoryBoundsFromTheSystem()
     {

@@ -26,7 +26,7 @@ Colour OverlayPixel(int piece, int x, int y)
     return frame ? RGB(0, 0, std::uint8_t(piece * 25 + 10)) : clFuchsia;
 }
 
-} // namespace
+}   // namespace
 
 class ViewTests : public QObject, private GameFixture {
     Q_OBJECT
@@ -237,7 +237,8 @@ private slots:
         QTest::addColumn<quint32>("seconds");
         QTest::addColumn<QString>("movesText");
         QTest::addColumn<QString>("timeText");
-        QTest::newRow("one") << 1u << 1u << "Moves: 1" << "Time Elapsed: 1 seconds";
+        QTest::newRow("one") << 1u << 1u << "Moves: 1"
+                             << "Time Elapsed: 1 seconds";
         QTest::newRow("beyond the signed range") << 3000000000u << 4294967295u << "Moves: 3000000000"
                                                  << "Time Elapsed: 4294967295 seconds";
     }

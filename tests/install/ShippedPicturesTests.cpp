@@ -76,7 +76,7 @@ void AddPictureRows()
         QTest::newRow(name.c_str()) << QString::fromStdString(name);
 }
 
-} // namespace
+}   // namespace
 
 class ShippedPicturesTests : public QObject {
     Q_OBJECT

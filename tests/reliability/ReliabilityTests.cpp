@@ -127,7 +127,7 @@ bool SlidesAPiece(Qt::MouseButton button, QPoint at)
     return std::abs(dc) + std::abs(dr) == 1;
 }
 
-} // namespace
+}   // namespace
 
 class ReliabilityTests;
 Q_DECLARE_METATYPE(std::function<void(ReliabilityTests*)>)
@@ -247,7 +247,12 @@ private slots:
             frmMain->imgGameGridMouseDown(button, at);
             if (!BoardIsSound() || GameState.MoveCount != moves)
                 QFAIL(qPrintable(QString("after press %1 at (%2, %3): board sound %4, %5 moves, expected %6")
-                                     .arg(i).arg(at.x()).arg(at.y()).arg(BoardIsSound()).arg(GameState.MoveCount).arg(moves)));
+                                     .arg(i)
+                                     .arg(at.x())
+                                     .arg(at.y())
+                                     .arg(BoardIsSound())
+                                     .arg(GameState.MoveCount)
+                                     .arg(moves)));
             if (i % 5000 == 0)
                 QCoreApplication::processEvents();   // let the board repaint now and then
             if (i == WarmUp)
@@ -271,7 +276,8 @@ private slots:
         QTest::newRow("empty Images folder") << Prepare([](ReliabilityTests*) {});
         QTest::newRow("thousands of files") << Prepare([](ReliabilityTests* t) {
             for (int i = 0; i < 3000; ++i)
-                Write(t->In(QString("Images/file%1.%2").arg(i).arg(i % 3 == 0 ? "txt" : i % 3 == 1 ? "jpg" : "bmp")),
+                Write(t->In(QString("Images/file%1.%2").arg(i).arg(i % 3 == 0 ? "txt" : i % 3 == 1 ? "jpg"
+                                                                                                   : "bmp")),
                       i % 100 == 1 ? Encoded(32, 24, "JPEG", i) : QByteArray("x"));
         });
         QTest::newRow("non-ASCII and very long names") << Prepare([](ReliabilityTests* t) {

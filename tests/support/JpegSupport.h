@@ -15,7 +15,7 @@ struct JpegOptions {
     int hSampling = 2, vSampling = 2;   // of the first component: 2 x 2 is 4:2:0
     bool grey = false;
     bool progressive = false;
-    int restartRows = 0;                // a restart marker every n MCU rows
+    int restartRows = 0;   // a restart marker every n MCU rows
     int quality = 90;
 };
 

@@ -118,7 +118,8 @@ public:
         unsigned long items, after;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(display_, window, Atom_("_NET_WM_NAME"), 0, 1024, False, Atom_("UTF8_STRING"), &type,
-                               &format, &items, &after, &data) == Success && type != None && data)
+                               &format, &items, &after, &data) == Success &&
+            type != None && data)
             title.assign(reinterpret_cast<char*>(data), items);
         else if (char* name = nullptr; XFetchName(display_, window, &name) && name) {
             title = name;
@@ -161,7 +162,8 @@ public:
         unsigned char* data = nullptr;
         bool borderless = false;
         if (XGetWindowProperty(display_, window, Atom_("_MOTIF_WM_HINTS"), 0, 5, False, AnyPropertyType, &type, &format,
-                               &items, &after, &data) == Success && data) {
+                               &items, &after, &data) == Success &&
+            data) {
             const long* hints = reinterpret_cast<const long*>(data);   // flags, functions, decorations, ...
             borderless = items >= 3 && (hints[0] & 2) && hints[2] == 0;
             XFree(data);
@@ -178,7 +180,7 @@ public:
         if (!image)
             return shot;
         Require(image->red_mask == 0xFF0000 && image->green_mask == 0xFF00 && image->blue_mask == 0xFF,
-              "the X server does not use 8-bit RGB");
+                "the X server does not use 8-bit RGB");
         shot.SetSize(width, height);
         for (int row = 0; row < height; ++row)
             for (int column = 0; column < width; ++column)
@@ -287,7 +289,8 @@ private:
         unsigned long count, after;
         unsigned char* data = nullptr;
         if (XGetWindowProperty(display_, window, Atom_(name), 0, 1024, False, type, &actual, &format, &count, &after,
-                               &data) == Success && data && format == 32)
+                               &data) == Success &&
+            data && format == 32)
             items.assign(reinterpret_cast<long*>(data), reinterpret_cast<long*>(data) + count);
         if (data)
             XFree(data);

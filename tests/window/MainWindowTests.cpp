@@ -165,7 +165,7 @@ void ClickOpen(QFileDialog* dialog)
             QTest::mouseClick(open, Qt::LeftButton);
 }
 
-} // namespace
+}   // namespace
 
 class MainWindowTests : public QObject {
     Q_OBJECT
@@ -810,7 +810,8 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     bool sameFolder = false;
     QImage preview;
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
-        struct stat shown {}, real {};
+        struct stat shown {
+        }, real{};
         sameFolder = ::stat(QFile::encodeName(dialog->directory().absolutePath()).constData(), &shown) == 0 &&
                      ::stat(images.c_str(), &real) == 0 && shown.st_dev == real.st_dev && shown.st_ino == real.st_ino;
         auto* model = dialog->findChild<QFileSystemModel*>();
@@ -871,7 +872,8 @@ void MainWindowTests::failedCreationEventIsShownAndTheWindowOpens()
 static int RunAsProgram(const QString& mode)
 {
     if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
-        PollUntil(20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
+        PollUntil(
+            20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
     } else {
         // Alt+G on the active main window until the Game menu is open, then its Exit by its key.
         const auto menuOpen = [] {

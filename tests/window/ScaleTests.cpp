@@ -77,7 +77,7 @@ QList<TLabel*> Labels(QWidget* form)
     return labels;
 }
 
-} // namespace
+}   // namespace
 
 class ScaleTests : public QObject {
     Q_OBJECT
@@ -120,7 +120,10 @@ class ScaleTests : public QObject {
                 }
                 if (shot.pixel(X, Y) != expected)
                     QFAIL(qPrintable(QString("device pixel (%1, %2) of the window is %3, expected %4")
-                                         .arg(X).arg(Y).arg(shot.pixel(X, Y), 8, 16).arg(expected, 8, 16)));
+                                         .arg(X)
+                                         .arg(Y)
+                                         .arg(shot.pixel(X, Y), 8, 16)
+                                         .arg(expected, 8, 16)));
             }
     }
 
@@ -329,7 +332,10 @@ void ScaleTests::pictureDialogCanBeReadAndFitsTheScreen()
                 if (widget->width() < wanted.width() || widget->height() < wanted.height())
                     unreadable << QStringLiteral("%1 \"%2\" %3 x %4 of %5 x %6")
                                       .arg(widget->objectName(), widget->property("text").toString())
-                                      .arg(widget->width()).arg(widget->height()).arg(wanted.width()).arg(wanted.height());
+                                      .arg(widget->width())
+                                      .arg(widget->height())
+                                      .arg(wanted.width())
+                                      .arg(wanted.height());
             }
             dialog->reject();
         });
@@ -337,8 +343,12 @@ void ScaleTests::pictureDialogCanBeReadAndFitsTheScreen()
         QVERIFY(seen);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
         QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("the dialog's frame %1, %2, %3 x %4 on a screen of %5 x %6")
-                                                      .arg(frame.x()).arg(frame.y()).arg(frame.width())
-                                                      .arg(frame.height()).arg(area.width()).arg(area.height())));
+                                                      .arg(frame.x())
+                                                      .arg(frame.y())
+                                                      .arg(frame.width())
+                                                      .arg(frame.height())
+                                                      .arg(area.width())
+                                                      .arg(area.height())));
         ++checked;
     }
     frmMain->windowHandle()->setScreen(home);

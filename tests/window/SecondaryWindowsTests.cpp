@@ -147,7 +147,7 @@ void WriteFile(const QString& path, const QByteArray& content)
 // A folder name that a shell would take apart and run pieces of.
 const QString HostileName = QStringLiteral("a b \"q\" 'x'; $(touch pwned) `touch pwned2` back\\slash\nline");
 
-} // namespace
+}   // namespace
 
 class SecondaryWindowsTests : public QObject {
     Q_OBJECT
@@ -582,9 +582,9 @@ void SecondaryWindowsTests::shellLaunches()
 
     // The opener got one argument: the real path, every character of the folder as it is, or
     // the shortcut's address.
-    const QByteArray expected = webLink ? QByteArray("https://www.quillmoorstudios.com/")
-                              : inRoot  ? QByteArray("/ReadMe.txt")
-                                        : QFile::encodeName(hostile) + "/ReadMe.txt";
+    const QByteArray expected = webLink  ? QByteArray("https://www.quillmoorstudios.com/")
+                                : inRoot ? QByteArray("/ReadMe.txt")
+                                         : QFile::encodeName(hostile) + "/ReadMe.txt";
     QCOMPARE(opener.Runs().constFirst(), QList<QByteArray>({expected}));
     QCOMPARE(QDir::currentPath(), startDir);
     CheckUntouched(before);

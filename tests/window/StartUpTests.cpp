@@ -152,7 +152,7 @@ QStringList Listing(const QString& folder)
     return lines;
 }
 
-} // namespace
+}   // namespace
 
 class StartUpTests : public QObject {
     Q_OBJECT
@@ -504,9 +504,11 @@ static int RunAsProgram(const QByteArray& mode)
             std::printf("while the box was up: %u seconds, clock %s\n", GameState.ElapsedSeconds,
                         frmMain && frmMain->tGameTimer->Enabled() ? "on" : "off");
         });
-        PollUntil(5, [] { return frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible(); },
-                  [] { std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption())); });
-        PollUntil(20, [=] { return box->seen && frmMain && frmMain->isActiveWindow(); }, [=] {
+        PollUntil(
+            5, [] { return frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible(); },
+            [] { std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption())); });
+        PollUntil(
+            20, [=] { return box->seen && frmMain && frmMain->isActiveWindow(); }, [=] {
             std::printf("box: %s|%s|%s|%d\n", qPrintable(box->title), qPrintable(box->text),
                         box->icon == QMessageBox::Critical ? "critical" : "other", int(box->buttons));
             std::printf("picture: %s\n", GameState.CurrentPicturePath.c_str());
@@ -536,8 +538,7 @@ static int RunAsProgram(const QByteArray& mode)
             QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {},
                               QPoint(CellLeft(above % GridColumns) + TileWidth / 2, CellTop(above / GridColumns) + TileHeight / 2));
             std::printf("moves: %u, clock %s\n", GameState.MoveCount, frmMain->tGameTimer->Enabled() ? "on" : "off");
-            frmMain->close();
-        });
+            frmMain->close(); });
     } else if (mode == "report") {
         // Once the main window is on the screen, what the command line could have changed.
         static bool splashSeen = false;
@@ -561,7 +562,8 @@ static int RunAsProgram(const QByteArray& mode)
         });
     } else if (mode == "session") {
         // A whole session, each step written out once it is done, ended by Exit.
-        PollUntil(20, [] { return frmMain && frmMain->isActiveWindow(); }, [] {
+        PollUntil(
+            20, [] { return frmMain && frmMain->isActiveWindow(); }, [] {
             const QString elsewhere = qEnvironmentVariable("SESSION_ELSEWHERE");
             bool seen = false;
             QString openedOn;
@@ -601,8 +603,7 @@ static int RunAsProgram(const QByteArray& mode)
             static_cast<void>(QTest::qWaitFor([&] { return records.entryList(QDir::Files).size() >= 2; }, 10000));
             std::printf("launches: %lld\n", qlonglong(records.entryList(QDir::Files).size()));
             std::fflush(stdout);
-            frmMain->Exit1->Action()->trigger();
-        });
+            frmMain->Exit1->Action()->trigger(); });
     }
 
     const int status = WinMain();

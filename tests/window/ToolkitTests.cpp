@@ -89,7 +89,7 @@ QWidget* SilverParent(QWidget* owner, QSize size)
     return parent;
 }
 
-} // namespace
+}   // namespace
 
 class ToolkitTests : public QObject {
     Q_OBJECT
@@ -604,13 +604,15 @@ void ToolkitTests::bevelsAreEtched()
         for (int x = 0; x < 20; ++x) {
             const bool onShadow = (x <= 18 && y <= 8) && (x == 0 || x == 18 || y == 0 || y == 8);
             const bool onHighlight = (x >= 1 && y >= 1) && (x == 1 || x == 19 || y == 1 || y == 9);
-            const QRgb expected = onShadow ? shadow : onHighlight ? highlight : silver;
+            const QRgb expected = onShadow ? shadow : onHighlight ? highlight
+                                                                  : silver;
             QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("frame pixel (%1, %2)").arg(x).arg(y)));
         }
     // The bottom line: shadow on the last but one row, highlight on the last, across the width.
     for (int y = 12; y < 18; ++y)
         for (int x = 0; x < 25; ++x) {
-            const QRgb expected = y == 16 ? shadow : y == 17 ? highlight : silver;
+            const QRgb expected = y == 16 ? shadow : y == 17 ? highlight
+                                                             : silver;
             QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("line pixel (%1, %2)").arg(x).arg(y)));
         }
 }
@@ -654,7 +656,7 @@ void ToolkitTests::internetShortcutAddress_data()
         << QByteArray("\xEF\xBB\xBF[InternetShortcut]\r\nIconIndex=0\r\nURL=https://www.quillmoorstudios.com/\r\n")
         << site;
     QTest::newRow("names in any case, blanks around") << QByteArray("[internetshortcut]\n  url = http://quillmoor.test/a?b=1 \n")
-                                                       << QStringLiteral("http://quillmoor.test/a?b=1");
+                                                      << QStringLiteral("http://quillmoor.test/a?b=1");
     QTest::newRow("the section after another one")
         << QByteArray("[DEFAULT]\r\nBASEURL=https://elsewhere.test/\r\nURL=https://elsewhere.test/\r\n"
                       "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n")
