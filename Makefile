@@ -11,7 +11,7 @@ check: REQUIRE_X11_TESTS = ON
 
 # The layout check, the fuzz runs and the sanitizer build, which `make check` adds to the suite.
 # `make check EXTRAS=` runs the suite without them, as check-releases does in each release's root.
-EXTRAS ?= fuzz asan
+EXTRAS ?= format-check fuzz asan
 
 setup:
 	@scripts/setup.sh
