@@ -66,8 +66,12 @@ std::string RealPathOf(const QString& path)
 void FitToScreen(QDialog& dialog, const QWidget* owner)
 {
     QSize size = dialog.sizeHint().expandedTo(dialog.size());
-    const QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
+    QScreen* screen = owner ? owner->screen() : QGuiApplication::primaryScreen();
     if (screen) {
+        // On the owner's screen before it is sized: moved there only as it shows, Qt 6.8 sizes
+        // it again for that screen, down to its minimum, where its boxes cannot be read.
+        dialog.winId();
+        dialog.windowHandle()->setScreen(screen);
         const QWindow* ownerWindow = owner ? owner->window()->windowHandle() : nullptr;
         const QMargins frame = ownerWindow ? ownerWindow->frameMargins() : QMargins();
         const QSize area = screen->availableGeometry().size().shrunkBy(frame);
