@@ -702,13 +702,18 @@ void WebAddressOpensOncePerDoubleClick(XScreen& x, const std::string& path, cons
             Check(address == "https://www.quillmoorstudios.com/", "the opener was given " + address);
     };
 
-    // Both presses straight after each other, at one place: within any double-click time.
+    // Two presses at one place, as far apart in time as a quick player's: well within the
+    // double-click time. Qt 6.11 (unlike 6.8) takes a second press with the same timestamp for
+    // a new press, not a double click; no hand makes one, so the test leaves a pause between.
+    const auto playersPause = [] { std::this_thread::sleep_for(std::chrono::milliseconds(80)); };
     onLabel(20, 6);
+    playersPause();
     onLabel(20, 6);
     expectLaunches(1, "a double click on the web address");
     Step("a double click started the opener once");
     // Two presses as quick, but further apart than a double click's distance: two clicks.
     onLabel(20, 6);
+    playersPause();
     onLabel(110, 6);
     expectLaunches(3, "two presses on either end of the web address");
     Step("two presses apart started it twice more");
