@@ -66,16 +66,23 @@ QByteArray Encoded(int width, int height, const char* format, int seed)
     return bytes;
 }
 
-// A JPEG whose frame header claims side x side pixels.
-QByteArray LyingJpeg(int side)
+// The JPEG with its frame header (the marker given) rewritten to claim side x side pixels.
+QByteArray ClaimingSide(QByteArray bytes, const char* frameMarker, int side)
 {
-    QByteArray bytes = Encoded(64, 48, "JPEG", 1);
-    const qsizetype sof = bytes.indexOf("\xFF\xC0");
+    const qsizetype sof = bytes.indexOf(frameMarker);
+    if (sof < 0)
+        qFatal("the encoder wrote no frame header of the kind asked for");
     bytes[sof + 5] = char(side >> 8);
     bytes[sof + 6] = char(side & 255);
     bytes[sof + 7] = char(side >> 8);
     bytes[sof + 8] = char(side & 255);
     return bytes;
+}
+
+// A JPEG whose frame header claims side x side pixels.
+QByteArray LyingJpeg(int side)
+{
+    return ClaimingSide(Encoded(64, 48, "JPEG", 1), "\xFF\xC0", side);
 }
 
 // A progressive JPEG of a few kilobytes whose frame header claims side x side pixels, with
@@ -90,13 +97,7 @@ QByteArray LyingProgressiveJpeg(int side, int lumaSampling)
     JpegOptions options;
     options.progressive = true;
     options.hSampling = options.vSampling = lumaSampling;
-    QByteArray bytes = QByteArray::fromStdString(EncodeJpeg(picture, options));
-    const qsizetype sof = bytes.indexOf("\xFF\xC2");
-    bytes[sof + 5] = char(side >> 8);
-    bytes[sof + 6] = char(side & 255);
-    bytes[sof + 7] = char(side >> 8);
-    bytes[sof + 8] = char(side & 255);
-    return bytes;
+    return ClaimingSide(QByteArray::fromStdString(EncodeJpeg(picture, options)), "\xFF\xC2", side);
 }
 
 // The board holds each piece once and one empty cell, where BlankRow and BlankColumn say.
