@@ -58,9 +58,23 @@ void operator delete(void* pointer) noexcept
     std::free(block);
 }
 
-// The array and sized forms would reach the two above through the library's defaults; they
-// are spelled out so that no library build can pair a counted block with an uncounted free.
+// The array, sized and nothrow forms would reach the two above through the library's
+// defaults; they are spelled out so that no library build can pair a counted block with an
+// uncounted free. AddressSanitizer's runtime brings its own nothrow new, which Qt 6.11's
+// QMetaType::create calls: left to it, a value that Qt Test later deletes here was never counted.
 void* operator new[](std::size_t size) { return operator new(size); }
 void operator delete[](void* pointer) noexcept { operator delete(pointer); }
 void operator delete(void* pointer, std::size_t) noexcept { operator delete(pointer); }
 void operator delete[](void* pointer, std::size_t) noexcept { operator delete(pointer); }
+
+void* operator new(std::size_t size, const std::nothrow_t&) noexcept
+{
+    try {
+        return operator new(size);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
+void* operator new[](std::size_t size, const std::nothrow_t& tag) noexcept { return operator new(size, tag); }
+void operator delete(void* pointer, const std::nothrow_t&) noexcept { operator delete(pointer); }
+void operator delete[](void* pointer, const std::nothrow_t&) noexcept { operator delete(pointer); }
