@@ -20,7 +20,6 @@
 #include "view/Draw.h"
 
 #include <QEvent>
-#include <QFile>
 #include <QGuiApplication>
 #include <QMessageBox>
 
@@ -425,7 +424,7 @@ void TfrmMain::AddPictureName(const std::string& name)
 {
     // The name's bytes travel beside its text, so a name that is not valid UTF-8 comes back
     // exactly as the folder gave it.
-    auto* item = new QListWidgetItem(QFile::decodeName(QByteArray::fromStdString(name)), lstPics);
+    auto* item = new QListWidgetItem(NameText(name), lstPics);
     item->setData(Qt::UserRole, QByteArray::fromStdString(name));
 }
 

@@ -4,7 +4,7 @@
 #include "app/Guard.h"
 #include "app/Process.h"
 
-#include <QFile>
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -14,19 +14,17 @@
 #include <QScreen>
 #include <QWindow>
 
-#include <unistd.h>
-
 namespace {
 
 // Qt holds a file name as text, decoded from UTF-8 on Unix, and cannot hold a name that is not
-// UTF-8. The current folder is always reachable as /proc/self/cwd, so the dialog is given that
-// for a current folder Qt cannot name, and a path below it maps back to the real bytes.
+// UTF-8 (on Windows it holds every name). The current folder is always reachable on Linux as
+// /proc/self/cwd, so the dialog is given that for a current folder Qt cannot name, and a path
+// below it maps back to the real bytes.
 const QString CurrentFolderAlias = QStringLiteral("/proc/self/cwd");
 
 bool QtCanName(const std::string& path)
 {
-    const QByteArray bytes = QByteArray::fromStdString(path);
-    return QFile::encodeName(QFile::decodeName(bytes)) == bytes;
+    return NameBytes(NameText(path)) == path;
 }
 
 // The current folder without a closing "/", so a name can be joined on with one.
@@ -42,13 +40,13 @@ std::string CurrentFolder()
 // there is none.
 QString DialogPathOf(const std::string& folder)
 {
-    if (!folder.empty() && folder.front() == '/')
-        return QtCanName(folder) ? QFile::decodeName(QByteArray::fromStdString(folder)) : QString();
+    if (QDir::isAbsolutePath(NameText(folder)))
+        return QtCanName(folder) ? NameText(folder) : QString();
     const std::string current = CurrentFolder();
     const std::string absolute = current + "/" + folder;
     if (!current.empty() && QtCanName(absolute))
-        return QFile::decodeName(QByteArray::fromStdString(absolute));
-    return QtCanName(folder) ? CurrentFolderAlias + QLatin1Char('/') + QFile::decodeName(QByteArray::fromStdString(folder))
+        return NameText(absolute);
+    return QtCanName(folder) ? CurrentFolderAlias + QLatin1Char('/') + NameText(folder)
                              : QString();
 }
 
@@ -56,8 +54,8 @@ QString DialogPathOf(const std::string& folder)
 std::string RealPathOf(const QString& path)
 {
     if (path == CurrentFolderAlias || path.startsWith(CurrentFolderAlias + QLatin1Char('/')))
-        return CurrentFolder() + QFile::encodeName(path.mid(CurrentFolderAlias.size())).toStdString();
-    return QFile::encodeName(path).toStdString();
+        return CurrentFolder() + NameBytes(path.mid(CurrentFolderAlias.size()));
+    return NameBytes(path);
 }
 
 // Qt sized the dialog before the preview pane joined it, which leaves the file list's boxes
@@ -138,7 +136,7 @@ bool TOpenPictureDialog::Execute(QWidget* owner)
     const std::string current = GetCurrentDirectory();
     const bool chosen = dialog.exec() == QDialog::Accepted && !dialog.selectedFiles().isEmpty();
     if ((Options & ofNoChangeDir) && !current.empty() && GetCurrentDirectory() != current)
-        static_cast<void>(::chdir(current.c_str()));   // nothing more to do when it is gone
+        static_cast<void>(SetCurrentDirectory(current));   // nothing more to do when it is gone
     if (chosen)
         FileName = RealPathOf(dialog.selectedFiles().constFirst());
     return chosen;

@@ -1,4 +1,4 @@
-// app/Process.h: process and shell services: arguments, current folder, shell paths, .url files, opener.
+// app/Process.h: process and shell services: arguments, current folder, names, shell paths, .url files, opener.
 #pragma once
 
 #include <QByteArray>
@@ -17,8 +17,17 @@ char** ToolkitArguments();
 // argument is the empty text.
 std::string ParamStr(int index);
 
-// The current directory as the system reports it, byte for byte; empty when it cannot be read.
+// The current directory as the system reports it, byte for byte (on Windows, its UTF-16 name
+// as pictures/WideNames.h writes it); empty when it cannot be read.
 std::string GetCurrentDirectory();
+// Makes folder the current directory; false when it cannot.
+bool SetCurrentDirectory(const std::string& folder);
+
+// A name as the system gives it, as Qt's text, and back. On Linux a name is bytes and Qt's
+// text decodes them as UTF-8, so a name that is not UTF-8 does not come back the same (see
+// QtCanName in OpenPictureDialog.cpp); on Windows both hold the same UTF-16.
+QString NameText(const std::string& name);
+std::string NameBytes(const QString& text);
 
 // A path written the Windows way, "\"" + folder + "\\" + name + "\"", as the real path: the
 // enclosing quotes go and the backslash before the name becomes "/" (none is added to a folder
@@ -29,8 +38,10 @@ std::string LocalPathOf(const std::string& shellPath);
 // percent-encoded; empty unless it is an http or https address with a host.
 QString InternetShortcutUrl(const QByteArray& content);
 
-// The shell's "open" on a file: the desktop's default program for it gets the real path, byte for
-// byte, and an Internet shortcut (a ".url" file) has its address opened in the browser. The opener
-// is started directly with its argument, never through a shell, so no character of the path is
-// interpreted. Neither a missing file nor a failing opener is reported.
+// The shell's "open" on a file given as a shell path ("\"" + folder + "\\" + name + "\""). On
+// Windows the shell itself opens it (ShellExecuteW), an Internet shortcut with the browser. On
+// Linux the desktop's default program for it gets the real path, byte for byte, and an Internet
+// shortcut (a ".url" file) has its address opened in the browser; the opener is started directly
+// with its argument, never through a shell, so no character of the path is interpreted. Neither
+// a missing file nor a failing opener is reported.
 void ShellOpen(const std::string& file);

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "engine/Bitmap.h"
+#include "pictures/Memory.h"
 #include "pictures/PictureError.h"
 
 #include <cstdint>
@@ -17,22 +18,6 @@
 // Arithmetic coding can spend less than a bit on a block, so a nearly flat picture coded that
 // way may be refused too.
 inline constexpr std::uint64_t MaxCoefficientBytesPerFileByte = 1024;
-
-// What bounds the memory one picture may take, as this process finds it. Unlimited where there
-// is no bound.
-struct MemoryBounds {
-    static constexpr std::uint64_t Unlimited = ~std::uint64_t(0);
-    std::uint64_t physical = Unlimited;            // the machine's physical memory
-    std::uint64_t cgroupLimit = Unlimited;         // the memory limit of the process's own cgroup
-    std::uint64_t resident = 0;                    // the process's resident memory, charged to that cgroup
-    std::uint64_t addressSpaceLimit = Unlimited;   // RLIMIT_AS
-    std::uint64_t mapped = 0;                      // the address space the process maps already
-};
-
-// Reads the bounds: physical memory and RLIMIT_AS from the system, the rest from
-// /proc/self/status, /proc/self/cgroup, /proc/self/mountinfo and the cgroup's own memory.max
-// (cgroup v2) or memory.limit_in_bytes (v1), each path read under `root`.
-MemoryBounds ReadMemoryBounds(const std::string& root = "");
 
 // The most working memory libjpeg may take for one picture: the smallest of a quarter of the
 // physical memory, the room left under the cgroup's limit and the room left under the

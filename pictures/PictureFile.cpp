@@ -1,34 +1,10 @@
-// pictures/PictureFile.cpp: opening a picture file for reading, refusing anything but a regular file.
+// pictures/PictureFile.cpp: reading a picture file, whole when it is small; the system's side is in
+// PictureFilePosix.cpp and PictureFileWindows.cpp, chosen by pictures/Readers.cmake.
 #include "pictures/PictureFile.h"
 
 #include "pictures/PictureError.h"
 
 #include <algorithm>
-
-#include <fcntl.h>
-#include <sys/stat.h>
-#include <unistd.h>
-
-PictureFile::PictureFile(const std::string& path)
-{
-    // O_NONBLOCK keeps the open of a named pipe without a writer from waiting for one.
-    fd_ = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    struct stat st {};
-    if (fd_ < 0 || ::fstat(fd_, &st) != 0 || !S_ISREG(st.st_mode)) {
-        if (fd_ >= 0)
-            ::close(fd_);
-        throw PictureError("Cannot open file " + path);
-    }
-    size_ = std::uint64_t(st.st_size);
-}
-
-PictureFile::~PictureFile()
-{
-    if (stream_)
-        std::fclose(stream_);   // closes fd_ as well
-    else
-        ::close(fd_);
-}
 
 std::size_t PictureFile::ReadSome(std::uint64_t offset, void* into, std::size_t length) const
 {
@@ -47,30 +23,8 @@ std::size_t PictureFile::ReadSome(std::uint64_t offset, void* into, std::size_t 
     return done;
 }
 
-std::size_t PictureFile::ReadFromFile(std::uint64_t offset, unsigned char* out, std::size_t length) const
-{
-    std::size_t done = 0;
-    while (done < length) {
-        const ssize_t got = ::pread(fd_, out + done, length - done, off_t(offset + done));
-        if (got <= 0)
-            break;   // the end, or a file that shrank or failed while being read
-        done += std::size_t(got);
-    }
-    return done;
-}
-
 void PictureFile::ReadAt(std::uint64_t offset, void* into, std::size_t length) const
 {
     if (ReadSome(offset, into, length) != length)
         throw PictureError("Bitmap image is not valid");
-}
-
-std::FILE* PictureFile::Stream()
-{
-    if (!stream_) {
-        stream_ = ::fdopen(fd_, "rb");
-        if (!stream_)
-            throw PictureError("Cannot open file");
-    }
-    return stream_;
 }

@@ -39,3 +39,7 @@ private:
     mutable std::vector<unsigned char> whole_;
     mutable bool wholeRead_ = false;
 };
+
+// The names in a folder, every entry "." and ".." included, as the system lists them; none when
+// it cannot be read.
+std::vector<std::string> FolderNames(const std::string& folder);

@@ -7,11 +7,11 @@
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
 #include "pictures/PictureError.h"
+#include "pictures/PictureFile.h"
 #include "pictures/Sampling.h"
 
-#include <dirent.h>
-
 #include <cctype>
+#include <utility>
 
 namespace {
 
@@ -100,12 +100,9 @@ std::vector<std::string> PictureCandidates()
     std::vector<std::string> names;
     // Every entry counts, hidden files, subfolders, "." and ".." included; only the name's
     // extension decides.
-    if (DIR* folder = ::opendir("Images")) {
-        while (const dirent* entry = ::readdir(folder))
-            if (PictureKindOf(entry->d_name) != PictureKind::None)
-                names.emplace_back(entry->d_name);
-        ::closedir(folder);
-    }
+    for (std::string& name : FolderNames("Images"))
+        if (PictureKindOf(name) != PictureKind::None)
+            names.push_back(std::move(name));
     return names;
 }
 

@@ -27,8 +27,24 @@ add_library(readers STATIC
   ${_PICTARIA_READERS_ROOT}/pictures/PictureError.h
   ${_PICTARIA_READERS_ROOT}/pictures/PictureFile.h
   ${_PICTARIA_READERS_ROOT}/pictures/PictureFile.cpp
+  ${_PICTARIA_READERS_ROOT}/pictures/Memory.h
   ${_PICTARIA_READERS_ROOT}/pictures/Sampling.h
+  ${_PICTARIA_READERS_ROOT}/pictures/WideNames.h
+  ${_PICTARIA_READERS_ROOT}/pictures/WideNames.cpp
 )
+# What the system does differently: opening files and listing a folder, and how much memory
+# the process may have. One source of each concern per platform; nothing else knows which.
+if(WIN32)
+  target_sources(readers PRIVATE
+    ${_PICTARIA_READERS_ROOT}/pictures/PictureFileWindows.cpp
+    ${_PICTARIA_READERS_ROOT}/pictures/MemoryWindows.cpp)
+  target_compile_definitions(readers PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
+  target_link_libraries(readers PRIVATE psapi)
+else()
+  target_sources(readers PRIVATE
+    ${_PICTARIA_READERS_ROOT}/pictures/PictureFilePosix.cpp
+    ${_PICTARIA_READERS_ROOT}/pictures/MemoryLinux.cpp)
+endif()
 target_include_directories(readers PUBLIC ${_PICTARIA_READERS_ROOT})
 target_link_libraries(readers PUBLIC JPEG::JPEG)
 pictaria_sampled_jpeg(readers)

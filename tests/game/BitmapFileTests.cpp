@@ -8,7 +8,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -300,9 +302,14 @@ private slots:
         QCOMPARE(ErrorOf("Images/Numbers/none.bmp"), QString("Cannot open file Images/Numbers/none.bmp"));
         QVERIFY(QDir(dir.path()).mkdir("folder.bmp"));
         QCOMPARE(ErrorOf(Path("folder.bmp")), "Cannot open file " + QString::fromStdString(Path("folder.bmp")));
+#ifdef _WIN32
+        // A device's name opens the device, not a file on disk.
+        QCOMPARE(ErrorOf("NUL"), QString("Cannot open file NUL"));
+#else
         // A named pipe with no writer must be refused at once; a blocking open would hang here.
         QCOMPARE(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);
         QCOMPARE(ErrorOf(Path("pipe.bmp")), "Cannot open file " + QString::fromStdString(Path("pipe.bmp")));
+#endif
     }
 
     // The overlays' read keeps the top-left corner that can show, at the stored size.

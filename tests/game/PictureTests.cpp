@@ -11,6 +11,7 @@
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
 #include "pictures/Pictures.h"
+#include "pictures/WideNames.h"
 
 #include <QFileInfo>
 #include <QTemporaryDir>
@@ -439,8 +440,10 @@ private slots:
         }
     }
 
+#ifndef _WIN32
     // The bounds as this process finds them, from a made-up /proc and /sys: the cgroup's limit
-    // is read for the process's own cgroup, through the mount that shows its hierarchy.
+    // is read for the process's own cgroup, through the mount that shows its hierarchy. Linux's
+    // own sources (Windows has its job objects: MemoryWindowsTests).
     void memoryBoundsFromTheSystem_data()
     {
         QTest::addColumn<QString>("cgroup");
@@ -522,6 +525,7 @@ private slots:
         QCOMPARE(bounds.resident, std::uint64_t(40000) * 1024);
         QVERIFY(bounds.physical > 0 && bounds.physical != MemoryBounds::Unlimited);
     }
+#endif
 
     // The cap is the smallest of a quarter of the physical memory and the room left under the
     // cgroup's limit and under the address-space limit (what the process holds already counts
@@ -552,6 +556,42 @@ private slots:
         QFETCH(MemoryBounds, bounds);
         QFETCH(qint64, cap);
         QCOMPARE(JpegMemoryCap(bounds), std::uint64_t(cap));
+    }
+
+    // Windows names files in UTF-16, which may hold a lone surrogate; the game's bytes for a name
+    // are its UTF-8, a lone surrogate in its three-byte form, and give the same name back.
+    void wideNamesComeBackUnchanged_data()
+    {
+        QTest::addColumn<QString>("wide");
+        QTest::addColumn<QByteArray>("narrow");
+        QTest::newRow("ASCII") << QStringLiteral("Images\\Garden.jpg") << QByteArray("Images\\Garden.jpg");
+        QTest::newRow("Greek") << QString::fromUtf8("\u03A0\u03B1\u03B6\u03BB") << QByteArray("\xCE\xA0\xCE\xB1\xCE\xB6\xCE\xBB");
+        QTest::newRow("Japanese") << QString::fromUtf8("\u65E5\u672C") << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC");
+        QTest::newRow("an emoji, a surrogate pair") << QString::fromUtf8("\U0001F9E9") << QByteArray("\xF0\x9F\xA7\xA9");
+        QTest::newRow("a lone high surrogate") << QString(QChar(0xD83E)) + QLatin1Char('x') << QByteArray("\xED\xA0\xBE"
+                                                                                                          "x");
+        QTest::newRow("a lone low surrogate") << QLatin1Char('x') + QString(QChar(0xDDE9)) << QByteArray("x\xED\xB7\xA9");
+        QTest::newRow("empty") << QString() << QByteArray();
+    }
+    void wideNamesComeBackUnchanged()
+    {
+        QFETCH(QString, wide);
+        QFETCH(QByteArray, narrow);
+        const std::u16string units(reinterpret_cast<const char16_t*>(wide.utf16()), std::size_t(wide.size()));
+        QCOMPARE(QByteArray::fromStdString(NarrowName(units)), narrow);
+        QVERIFY(WideName(narrow.toStdString()) == units);
+    }
+
+    // Bytes that no name of the system gives: each byte of a broken or overlong sequence reads as
+    // U+FFFD, so an overlong "/" never becomes a separator.
+    void malformedNameBytesAreReplaced()
+    {
+        QVERIFY(WideName("a\x80"
+                         "b") == u"a\uFFFDb");
+        QVERIFY(WideName("\xE6\x97") == u"\uFFFD\uFFFD");
+        QVERIFY(WideName("\xC0\xAF") == u"\uFFFD\uFFFD");
+        QVERIFY(WideName("\xE0\x80\xAF") == u"\uFFFD\uFFFD\uFFFD");
+        QVERIFY(WideName("\xF4\x90\x80\x80") == u"\uFFFD\uFFFD\uFFFD\uFFFD");   // beyond U+10FFFF
     }
 
     void runLengthBitmaps()

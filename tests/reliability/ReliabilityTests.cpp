@@ -6,6 +6,7 @@
 #include "app/Timer.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
+#include "pictures/Memory.h"
 #include "pictures/Pictures.h"
 #include "tests/window/GameInWindow.h"
 
@@ -20,10 +21,12 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#ifndef _WIN32
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cstring>
@@ -36,14 +39,10 @@
 
 namespace {
 
+// What the process holds: its resident memory on Linux, its committed memory on Windows.
 long ResidentKiB()
 {
-    std::ifstream status("/proc/self/status");
-    std::string line;
-    while (std::getline(status, line))
-        if (line.rfind("VmRSS:", 0) == 0)
-            return std::stol(line.substr(6));
-    return -1;
+    return long(ReadMemoryBounds().resident / 1024);
 }
 
 void Write(const QString& path, const QByteArray& bytes)
@@ -287,6 +286,12 @@ private slots:
             // A name that is not UTF-8 at all, straight through the C library.
             std::ofstream(QFile::encodeName(t->In("Images")).toStdString() + "/latin1-\xE9t\xE9.jpg") << "x";
         });
+#ifdef _WIN32
+        // Pipes, devices, links and permissions are Linux's; a folder is what Windows has.
+        QTest::newRow("not regular files under picture names") << Prepare([](ReliabilityTests* t) {
+            QVERIFY(QDir().mkpath(t->In("Images/folder.jpg")));
+        });
+#else
         QTest::newRow("not regular files under picture names") << Prepare([](ReliabilityTests* t) {
             QVERIFY(::mkfifo(QFile::encodeName(t->In("Images/pipe.jpg")).constData(), 0600) == 0);
             QVERIFY(QFile::link("/dev/zero", t->In("Images/zero.bmp")));
@@ -308,6 +313,7 @@ private slots:
             Write(t->In("Images/locked.bmp"), Encoded(40, 30, "BMP", 7));
             QVERIFY(::chmod(QFile::encodeName(t->In("Images/locked.bmp")).constData(), 0) == 0);
         });
+#endif
         QTest::newRow("headers that lie") << Prepare([](ReliabilityTests* t) {
             Write(t->In("Images/huge.jpg"), LyingJpeg(65000));
             QByteArray bmp = Encoded(40, 30, "BMP", 8);

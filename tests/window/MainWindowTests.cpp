@@ -44,8 +44,6 @@
 #include <fstream>
 #include <stdexcept>
 
-#include <sys/stat.h>
-
 namespace {
 
 using Cells = std::array<std::int8_t, CellCount>;
@@ -725,7 +723,7 @@ void MainWindowTests::loadPictureDialog()
     });
     frmMain->LoadPicture1->Action()->trigger();
     QVERIFY(seen);
-    QCOMPARE(GameState.CurrentPicturePath, QFile::encodeName(picturePath).toStdString());
+    QCOMPARE(GameState.CurrentPicturePath, NameBytes(picturePath));
     QCOMPARE(GameState.MoveCount, 0u);
     QVERIFY(!GameState.Solved);
     QImage halved(321, 240, QImage::Format_RGB32);   // every second row and column
@@ -748,7 +746,7 @@ void MainWindowTests::loadPictureDialog()
     QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {}, CellCentre(5));
     frmMain->LoadPicture1->Action()->trigger();
     QVERIFY(seen);
-    QCOMPARE(GameState.CurrentPicturePath, QFile::encodeName(picturePath).toStdString());
+    QCOMPARE(GameState.CurrentPicturePath, NameBytes(picturePath));
     QCOMPARE(GameState.MoveCount, 0u);
     QVERIFY(frmMain->tGameTimer->Enabled());
 }
@@ -762,13 +760,13 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
 {
     QFETCH(QByteArray, name);
     QTemporaryDir base;
-    const std::string folder = QFile::encodeName(QFileInfo(base.path()).canonicalFilePath()).toStdString() + '/' + name.toStdString();
+    const std::string folder = NameBytes(QFileInfo(base.path()).canonicalFilePath()) + '/' + name.toStdString();
     const std::string images = folder + "/Images";
-    std::filesystem::create_directories(images);
+    std::filesystem::create_directories(PathOfName(images));
     // QTemporaryDir cannot remove names that are not UTF-8.
     const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(&folder, [](const std::string* path) {
         std::error_code error;
-        std::filesystem::remove_all(*path, error);
+        std::filesystem::remove_all(PathOfName(*path), error);
     });
     // Two pictures Images/ holds: one drawn at random, its name not UTF-8, and one to choose.
     const auto save = [](const QImage& picture, const std::string& path) {
@@ -776,7 +774,7 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
         QBuffer buffer(&bytes);
         buffer.open(QIODevice::WriteOnly);
         picture.save(&buffer, "BMP");
-        std::ofstream(path, std::ios::binary).write(bytes.constData(), bytes.size());
+        std::ofstream(PathOfName(path), std::ios::binary).write(bytes.constData(), bytes.size());
     };
     QImage drawn(321, 240, QImage::Format_RGB32);
     QImage chosen(321, 240, QImage::Format_RGB32);
@@ -785,7 +783,7 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
             drawn.setPixel(x, y, qRgb(x % 256, 40, y));
             chosen.setPixel(x, y, qRgb(200, (x * y) % 256, x % 256));
         }
-    const std::string drawnName = "\xE9t\xE9.bmp";
+    const std::string drawnName = UnusualFileName;
     save(drawn, images + "/" + drawnName);
 
     const InFolder inside(folder);
@@ -810,10 +808,9 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     bool sameFolder = false;
     QImage preview;
     AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
-        struct stat shown {
-        }, real{};
-        sameFolder = ::stat(QFile::encodeName(dialog->directory().absolutePath()).constData(), &shown) == 0 &&
-                     ::stat(images.c_str(), &real) == 0 && shown.st_dev == real.st_dev && shown.st_ino == real.st_ino;
+        std::error_code error;
+        sameFolder = std::filesystem::equivalent(PathOfName(NameBytes(dialog->directory().absolutePath())),
+                                                 PathOfName(images), error);
         auto* model = dialog->findChild<QFileSystemModel*>();
         auto* list = dialog->findChild<QListView*>(QStringLiteral("listView"));
         const QString path = dialog->directory().absolutePath() + QStringLiteral("/chosen.bmp");
@@ -830,7 +827,7 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     QCOMPARE(preview, chosen);
     QCOMPARE(GameState.CurrentPicturePath, images + "/chosen.bmp");
     QVERIFY(tilesShow(chosen));
-    QCOMPARE(std::filesystem::current_path().native(), folder);
+    QVERIFY(std::filesystem::current_path() == PathOfName(folder));   // by elements, whichever separator
 }
 
 void MainWindowTests::exitStatuses()

@@ -33,7 +33,9 @@
 #include <filesystem>
 #include <fstream>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -51,6 +53,9 @@ protected:
     }
 };
 
+// The launches through the Linux desktop's opener. On Windows the shell opens the files itself,
+// which the end-to-end test under Wine watches (tests/windows/e2e).
+#ifndef _WIN32
 // A stand-in for the desktop's opener, first on PATH while it lives. Each run writes its
 // arguments, each ended by a NUL byte, into a file of its own, then exits with the given status.
 class FakeOpener {
@@ -127,6 +132,7 @@ QByteArray CurrentFolderBytes()
 {
     return QByteArray::fromStdString(std::filesystem::current_path().native());
 }
+#endif
 
 // What a launch must leave alone: the board, the counters, the clock and the window.
 struct GameSnapshot {
@@ -144,8 +150,10 @@ void WriteFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
+#ifndef _WIN32
 // A folder name that a shell would take apart and run pieces of.
 const QString HostileName = QStringLiteral("a b \"q\" 'x'; $(touch pwned) `touch pwned2` back\\slash\nline");
+#endif
 
 }   // namespace
 
@@ -164,6 +172,7 @@ private slots:
     void returningToTheMainWindowRedrawsOnlyFromTheProgram();
     void instructionsFirstShowingStaysOnTheScreen_data();
     void instructionsFirstShowingStaysOnTheScreen();
+#ifndef _WIN32
     void shellLaunches_data();
     void shellLaunches();
     void shellLaunchFailuresAreSilent();
@@ -171,6 +180,7 @@ private slots:
     void launchesFromFoldersNamedInBytes();
     void webLinkTakesADoubleClickAsOneClick_data();
     void webLinkTakesADoubleClickAsOneClick();
+#endif
 
 private:
     void ClickWebLink();
@@ -539,6 +549,7 @@ void SecondaryWindowsTests::CheckUntouched(const GameSnapshot& before)
     QVERIFY(frmMain->isVisible());
 }
 
+#ifndef _WIN32
 void SecondaryWindowsTests::shellLaunches_data()
 {
     QTest::addColumn<bool>("webLink");
@@ -704,6 +715,7 @@ void SecondaryWindowsTests::webLinkTakesADoubleClickAsOneClick()
     QTest::qWait(300);   // and no more
     QCOMPARE(opener.Runs().size(), launches);
 }
+#endif
 
 int main(int argc, char* argv[])
 {

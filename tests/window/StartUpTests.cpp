@@ -24,7 +24,9 @@
 #include <filesystem>
 #include <memory>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 namespace {
 
@@ -127,6 +129,9 @@ QString Describe(const ChildRun& run)
     return QStringLiteral("status %1, output:\n%2").arg(run.status).arg(run.output);
 }
 
+// The Linux session's surroundings: its home, its XDG folders and the desktop's opener. On
+// Windows, a whole game under Wine is checked to write nothing (tests/windows/e2e).
+#ifndef _WIN32
 // Every entry under folder, the folder itself included, one line each: its path, kind, size and
 // modification time to the nanosecond. A file made and removed again still leaves its folder's
 // time changed.
@@ -151,6 +156,7 @@ QStringList Listing(const QString& folder)
     lines.sort();
     return lines;
 }
+#endif
 
 }   // namespace
 
@@ -164,7 +170,9 @@ private slots:
     void splashArguments();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt_data();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt();
+#ifndef _WIN32
     void sessionWritesNothing();
+#endif
     void commandLineReachesOnlyTheProgram_data();
     void commandLineReachesOnlyTheProgram();
 
@@ -311,6 +319,7 @@ void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
     expect(QStringLiteral("WinMain returned 0"));
 }
 
+#ifndef _WIN32
 void StartUpTests::sessionWritesNothing()
 {
     // A fresh, empty home with the XDG folders in it, the game's files in the current folder,
@@ -375,6 +384,7 @@ void StartUpTests::sessionWritesNothing()
             changes << QStringLiteral("was: ") + line;
     QVERIFY2(changes.isEmpty(), qPrintable(changes.join(QLatin1Char('\n'))));
 }
+#endif
 
 // What the child's "report" line says, field by field.
 QMap<QString, QString> ReportOf(const ChildRun& run)
