@@ -7,7 +7,7 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 REQUIRE_X11_TESTS ?= OFF
 check: REQUIRE_X11_TESTS = ON
 
-.PHONY: run check check-releases test build setup configure fuzz asan format format-check install deb clean
+.PHONY: run check check-releases windows check-windows test build setup configure fuzz asan format format-check install deb clean
 
 # The layout check, the fuzz runs and the sanitizer build, which `make check` adds to the suite.
 # `make check EXTRAS=` runs the suite without them, as check-releases does in each release's root.
@@ -70,6 +70,15 @@ test: configure
 RELEASES ?=
 check-releases:
 	@RELEASES="$(RELEASES)" scripts/check-releases.sh
+
+# The game for Windows x64, cross-built with mingw-w64 against Qt and libjpeg-turbo built once
+# from Debian's sources: $(BUILD)/windows/Pictaria.exe, the portable zip and the installer.
+windows:
+	@scripts/windows.sh $(BUILD)/windows
+
+# The Windows build's tests under Wine (scripts/check-windows.sh).
+check-windows:
+	@HOST_BUILD=$(CURDIR)/$(BUILD) scripts/check-windows.sh $(BUILD)/windows
 
 # Installs into PREFIX (default /usr/local); DESTDIR works as usual for staging.
 PREFIX ?= /usr/local

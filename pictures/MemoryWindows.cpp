@@ -27,10 +27,10 @@ MemoryBounds ReadMemoryBounds(const std::string&)
         if (flags & JOB_OBJECT_LIMIT_JOB_MEMORY)
             bounds.cgroupLimit = std::min<std::uint64_t>(bounds.cgroupLimit, job.JobMemoryLimit);
     }
-    PROCESS_MEMORY_COUNTERS_EX counters{};
+    // The commit charge: what a job's limits count.
+    PROCESS_MEMORY_COUNTERS counters{};
     counters.cb = sizeof counters;
-    if (::GetProcessMemoryInfo(::GetCurrentProcess(), reinterpret_cast<PROCESS_MEMORY_COUNTERS*>(&counters),
-                               sizeof counters))
-        bounds.resident = counters.PrivateUsage;
+    if (::GetProcessMemoryInfo(::GetCurrentProcess(), &counters, sizeof counters))
+        bounds.resident = counters.PagefileUsage;
     return bounds;
 }

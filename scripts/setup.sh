@@ -6,8 +6,9 @@
 # test setup_packages checks that). A name with {clang} in it carries the major version of the
 # release's default clang (the one the `clang` package depends on), found when this runs.
 #
-# Usage: setup.sh          installs what is missing
-#        setup.sh --list   prints the list, one name a line, {clang} as written
+# Usage: setup.sh            installs what is missing
+#        setup.sh --list     prints the list, one name a line, {clang} as written
+#        setup.sh --windows  the same, with what the Windows build and its tests need too
 set -euo pipefail
 
 packages=(
@@ -30,6 +31,19 @@ packages=(
   python3-pil             # the asset generator (assets/make_assets.py) writes its files with Pillow
   clang-format            # make format; make check checks the layout with Debian 12's (clang-format 14)
 )
+
+# The Windows build (make windows, make check-windows): mingw-w64, the tools that fetch and build
+# Qt's and libjpeg-turbo's sources, the installer's maker and Wine.
+windows_packages=(
+  g++-mingw-w64-x86-64-posix gcc-mingw-w64-x86-64-posix binutils-mingw-w64-x86-64
+  dpkg-dev nasm            # dpkg-source unpacks the source packages; libjpeg-turbo's SIMD code
+  nsis zip unzip           # the installer and the portable zip
+  wine wine64              # runs the Windows programs and tests
+)
+if [ "${1:-}" = --windows ]; then
+  packages+=("${windows_packages[@]}")
+  shift
+fi
 
 if [ "${1:-}" = --list ]; then
   printf '%s\n' "${packages[@]}"

@@ -39,7 +39,16 @@ private slots:
         limits.JobMemoryLimit = 2048 * MiB;
         QVERIFY(SetInformationJobObject(job, JobObjectExtendedLimitInformation, &limits, sizeof limits));
         QVERIFY(AssignProcessToJobObject(job, GetCurrentProcess()));
+        // Wine 8 takes a job's limits without keeping them: there the job bounds nothing, as the
+        // system itself then says.
+        JOBOBJECT_EXTENDED_LIMIT_INFORMATION kept{};
+        QVERIFY(QueryInformationJobObject(job, JobObjectExtendedLimitInformation, &kept, sizeof kept, nullptr));
+        const bool keptLimits = kept.BasicLimitInformation.LimitFlags != 0;
         const MemoryBounds bounds = ReadMemoryBounds();
+        if (!keptLimits) {
+            QCOMPARE(bounds.cgroupLimit, MemoryBounds::Unlimited);
+            return;
+        }
         QCOMPARE(bounds.cgroupLimit, 2048 * MiB);
         QVERIFY(bounds.resident > 0 && bounds.resident < 2048 * MiB);
         QVERIFY(JpegMemoryCap(bounds) <= 2048 * MiB - bounds.resident);

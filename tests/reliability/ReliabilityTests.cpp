@@ -54,10 +54,22 @@ void Write(const QString& path, const QByteArray& bytes)
 
 QByteArray Encoded(int width, int height, const char* format, int seed)
 {
+    const auto colour = [seed](int x, int y) {
+        return qRgb((x * 7 + seed * 40) % 256, (y * 5 + seed * 90) % 256, ((x ^ y) + seed * 13) % 256);
+    };
+    if (QByteArray(format) == "JPEG") {
+        // By libjpeg itself: not every Qt has its JPEG plugin (the Windows build's has not).
+        Bitmap picture;
+        picture.SetSize(width, height);
+        for (int y = 0; y < height; ++y)
+            for (int x = 0; x < width; ++x)
+                picture.Row(y)[x] = colour(x, y);
+        return QByteArray::fromStdString(EncodeJpeg(picture, JpegOptions{}));
+    }
     QImage picture(width, height, QImage::Format_RGB32);
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
-            picture.setPixel(x, y, qRgb((x * 7 + seed * 40) % 256, (y * 5 + seed * 90) % 256, ((x ^ y) + seed * 13) % 256));
+            picture.setPixel(x, y, colour(x, y));
     QByteArray bytes;
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::WriteOnly);

@@ -20,13 +20,15 @@
 inline void AddByteFolderNameRows()
 {
     QTest::addColumn<QByteArray>("name");
-    QTest::newRow("blanks") << QByteArray(" a  folder with blanks ");
 #ifdef _WIN32
+    // Windows drops a blank at the end of a name.
+    QTest::newRow("blanks") << QByteArray(" a  folder with blanks");
     QTest::newRow("apostrophe") << QByteArray("it's mine");
     QTest::newRow("Greek") << QByteArray("\xCE\xA0\xCE\xB1\xCE\xB6\xCE\xBB");
     QTest::newRow("Japanese") << QByteArray("\xE3\x83\x91\xE3\x82\xBA\xE3\x83\xAB");
     QTest::newRow("emoji") << QByteArray("puzzle \xF0\x9F\xA7\xA9");
 #else
+    QTest::newRow("blanks") << QByteArray(" a  folder with blanks ");
     QTest::newRow("quotes") << QByteArray("it's \"quoted\"");
     QTest::newRow("Latin-1 byte") << QByteArray("caf\xE9");
     QTest::newRow("0xFF byte") << QByteArray("x\xFFy");

@@ -299,9 +299,16 @@ void MainWindowTests::fonts_data()
     QTest::newRow("GroupBox2") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
     QTest::newRow("lblQuillmoorURL") << "MS Sans Serif" << 11 << false << true << cl::Blue;
     QTest::newRow("lblCopyright") << "Liberation Sans" << 11 << false << false << cl::WindowText;
+#ifdef _WIN32
+    // Qt's offscreen platform on Windows lists fonts with FreeType, which takes the bitmap stand-in
+    // for a scalable face: the banner keeps it.
+    const QString banner = QStringLiteral("MS Sans Serif");
+#else
     // The bitmap stand-in has no 12-point size: the banner falls back to the scalable face.
-    QTest::newRow("lblVictoryMessage") << "Liberation Sans" << 16 << true << false << cl::Black;
-    QTest::newRow("Label3") << "Liberation Sans" << 16 << true << false << cl::White;
+    const QString banner = QStringLiteral("Liberation Sans");
+#endif
+    QTest::newRow("lblVictoryMessage") << banner << 16 << true << false << cl::Black;
+    QTest::newRow("Label3") << banner << 16 << true << false << cl::White;
 }
 
 void MainWindowTests::fonts()

@@ -10,6 +10,7 @@
 #include "engine/Board.h"
 #include "tests/window/ByteNames.h"
 #include "tests/support/InFolder.h"
+#include "tests/support/JpegSupport.h"
 #include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
 
@@ -143,6 +144,7 @@ struct GameSnapshot {
     static GameSnapshot Take() { return {GameState.Board, GameState.MoveCount, GameState.ElapsedSeconds}; }
 };
 
+#ifndef _WIN32
 void WriteFile(const QString& path, const QByteArray& content)
 {
     QFile file(path);
@@ -150,7 +152,6 @@ void WriteFile(const QString& path, const QByteArray& content)
     file.write(content);
 }
 
-#ifndef _WIN32
 // A folder name that a shell would take apart and run pieces of.
 const QString HostileName = QStringLiteral("a b \"q\" 'x'; $(touch pwned) `touch pwned2` back\\slash\nline");
 #endif
@@ -243,9 +244,11 @@ void SecondaryWindowsTests::splashSettings()
 
 void SecondaryWindowsTests::splashPicturePixels()
 {
-    // The stored picture at its size from the corner; the label's white letters over it, with the
-    // picture showing between them.
-    const QImage stored = QImage(QStringLiteral(":/splash.jpg")).convertToFormat(QImage::Format_RGB32);
+    // The stored picture, decoded whole by libjpeg, at its size from the corner; the label's white
+    // letters over it, with the picture showing between them.
+    QFile file(QStringLiteral(":/splash.jpg"));
+    QVERIFY(file.open(QIODevice::ReadOnly));
+    const QImage stored = ToImage(DecodeWholeJpeg(file.readAll().toStdString()));
     QCOMPARE(stored.size(), QSize(617, 231));
     const QImage shown = frmSplash->ClientArea()->grab().toImage().convertToFormat(QImage::Format_RGB32);
     QCOMPARE(shown.size(), QSize(617, 231));

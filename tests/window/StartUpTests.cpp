@@ -70,8 +70,9 @@ ChildRun FinishChild(QProcess* child)
     std::unique_ptr<QProcess> owned(child);
     ChildRun run;
     const bool finished = child->waitForFinished(60000);
-    run.output = QString::fromUtf8(child->readAllStandardOutput());
-    run.errors = QString::fromUtf8(child->readAllStandardError());
+    // A child on Windows ends its lines as text files there do, with a carriage return.
+    run.output = QString::fromUtf8(child->readAllStandardOutput()).remove(QLatin1Char('\r'));
+    run.errors = QString::fromUtf8(child->readAllStandardError()).remove(QLatin1Char('\r'));
     if (finished && child->exitStatus() == QProcess::NormalExit)
         run.status = child->exitCode();
     for (const QString& line : run.output.split(QLatin1Char('\n'))) {
