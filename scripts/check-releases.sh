@@ -104,11 +104,14 @@ make_root() {
   [ "$release" = sid ] && options+=(--aptopt='Acquire::Check-Valid-Until "false"')
   local new=${tarball%.tar}.new.tar   # mmdebstrap tells the format by the name's ending
   rm -f "$new"
+  # mmdebstrap has apt run "cat >&N" through /bin/sh for a pipe of its own, and Debian's sh
+  # (dash) takes no descriptor above 9: the log's and the lock's descriptors (3, 4 and 9 here)
+  # are closed for it, so that the pipe's number stays below 10. The lock stays held here.
   mmdebstrap "${options[@]}" --skip=essential/unlink \
     --setup-hook='mkdir -p "$1"/var/cache/apt/archives' \
     --setup-hook="sync-in $debs /var/cache/apt/archives/" \
     --customize-hook="sync-out /var/cache/apt/archives $debs" \
-    "$release" "$new" "$archive" &&
+    "$release" "$new" "$archive" 3>&- 4>&- 9>&- &&
     mv "$new" "$tarball"
 }
 
