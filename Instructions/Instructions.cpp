@@ -87,9 +87,10 @@ TfrmInstructions::TfrmInstructions()
 {
     setObjectName(QStringLiteral("frmInstructions"));
     setWindowTitle(QStringLiteral("Pictaria - Instructions"));
-    // A small tool caption with only a close box, and a fixed size.
+    // A small tool caption with only a close box, and a fixed size (without a sizing frame on
+    // Windows, which the last hint keeps off).
     setWindowFlags(Qt::Tool | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowCloseButtonHint);
+                   Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     // Its close box only hides it; closing it is never the program's end.
     setAttribute(Qt::WA_QuitOnClose, false);
     Position = poMainFormCenter;

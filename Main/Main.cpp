@@ -85,8 +85,10 @@ void TfrmMain::CreateComponents()
 {
     setObjectName(QStringLiteral("frmMain"));
     setWindowTitle(QStringLiteral("Pictaria - Quillmoor Studios"));
+    // A single, fixed border: Windows would give a window of a fixed size a sizing frame all the
+    // same, without the hint (which other systems ignore).
     setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint);
+                   Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     Position = poScreenCenter;
     QPalette silver = palette();
     silver.setColor(QPalette::Window, cl::Silver);

@@ -25,8 +25,9 @@ say "built in $((SECONDS - start)) s"
 
 say "a fresh Wine prefix"
 rm -rf "$dist/wine"
-"$dist/cmake/wine-run" wineboot --init
-"$dist/cmake/wine-run" wineserver -w
+export WINEPREFIX=$dist/wine WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml="
+wineboot -i
+wineserver -w
 
 say "the suite under Wine"
 log=$dist/ctest.log

@@ -1,4 +1,4 @@
-// tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status.
+// tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status. With --wine it plays the Windows build under Wine, against the same prediction.
 #include "engine/Bitmap.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/Pictures.h"
@@ -35,13 +35,24 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// Set by --wine: the program is the Windows build, started as "wine PROGRAM ..." with Wine's
+// settings (WINEPREFIX, ...) from the environment. Wine on an X server without a window manager
+// differs in a few ways from a Linux program, each handled where it matters.
+bool UnderWine = false;
+// Under Wine, the Windows program that tells where Windows has a window (Geometry.cpp in
+// tests/windows/e2e): the X server cannot tell the frames there.
+std::string WindowsGeometryTool;
+
 constexpr char MainTitle[] = "Pictaria - Quillmoor Studios";
 constexpr char SplashTitle[] = "Quillmoor Studios";
 constexpr char VictoryTitle[] = "Congratulations!";
 constexpr int BoardWidth = 321, BoardHeight = 240, TileWidth = 107, TileHeight = 80;
 
+void SaveScreen();
+
+// A check that failed; the screen as it was then is kept beside the report.
 struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
+    explicit Failure(const std::string& what) : std::runtime_error(what) { SaveScreen(); }
 };
 
 void Check(bool ok, const std::string& what)
@@ -99,8 +110,13 @@ std::string Describe(const Arrangement& board)
     return text;
 }
 
-void WritePpm(const std::string& name, const Bitmap& image)
+// Writes the image into the current folder and returns the file's full path, for the report.
+std::string WritePpm(const std::string& name, const Bitmap& image)
 {
+    std::error_code error;
+    std::string path = std::filesystem::absolute(name, error).string();
+    if (error)
+        path = name;
     if (FILE* file = std::fopen(name.c_str(), "wb")) {
         std::fprintf(file, "P6\n%d %d\n255\n", image.Width, image.Height);
         for (Colour c : image.Pixels) {
@@ -108,6 +124,22 @@ void WritePpm(const std::string& name, const Bitmap& image)
             std::fwrite(rgb, 1, 3, file);
         }
         std::fclose(file);
+    }
+    return path;
+}
+
+// The whole screen, when a check fails: while the program still shows what it showed then.
+void SaveScreen()
+{
+    try {
+        Display* display = XOpenDisplay(nullptr);
+        if (!display)
+            return;
+        const Window root = DefaultRootWindow(display);
+        XCloseDisplay(display);
+        XScreen x;
+        std::printf("the screen: %s\n", WritePpm("e2e-screen.ppm", x.Grab(root)).c_str());
+    } catch (const std::exception&) {
     }
 }
 
@@ -124,12 +156,22 @@ public:
         if (pid_ == 0) {
             if (chdir(folder.c_str()) != 0)
                 _exit(126);
-            setenv("QT_QPA_PLATFORM", "xcb", 1);
-            std::vector<char*> argv{const_cast<char*>(path.c_str())};
+            // Wine gives the Windows program this folder as its current one (on drive Z:).
+            std::vector<char*> argv;
+            if (UnderWine) {
+                unsetenv("QT_QPA_PLATFORM");   // the Windows build has only its own platform plugin
+                argv.push_back(const_cast<char*>("wine"));
+            } else {
+                setenv("QT_QPA_PLATFORM", "xcb", 1);
+            }
+            argv.push_back(const_cast<char*>(path.c_str()));
             for (const std::string& argument : arguments)
                 argv.push_back(const_cast<char*>(argument.c_str()));
             argv.push_back(nullptr);
-            execv(path.c_str(), argv.data());
+            if (UnderWine)
+                execvp("wine", argv.data());
+            else
+                execv(path.c_str(), argv.data());
             _exit(127);
         }
     }
@@ -176,6 +218,67 @@ void Step(const std::string& text)
 {
     std::printf("  %s\n", text.c_str());
     std::fflush(stdout);
+}
+
+// A press at a place on the screen. Under Wine without a window manager a press on a window
+// counts only once the pointer has entered it, so the pointer goes there first and the press
+// follows a moment later, as a hand's would.
+void PressAt(XScreen& x, int screenX, int screenY, unsigned button = Button1)
+{
+    if (UnderWine) {
+        static Display* const pointer = XOpenDisplay(nullptr);
+        Check(pointer != nullptr, "cannot open the X display to move the pointer");
+        XTestFakeMotionEvent(pointer, -1, screenX, screenY, CurrentTime);
+        XSync(pointer, False);
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    x.Press(screenX, screenY, button);
+}
+
+// A top-level window as the player sees it: its outer frame and its client area on the screen.
+struct Placed {
+    Geometry frame, client;
+};
+
+std::string Describe(const Geometry& g)
+{
+    return std::to_string(g.width) + " x " + std::to_string(g.height) + " at " + std::to_string(g.x) + ", " +
+           std::to_string(g.y);
+}
+
+// On Linux the X server knows both: the window manager's frame, or the window when none frames
+// it, and the window. Under Wine without a window manager, an X window is the client area of a
+// captioned window, or, where Wine draws the frame itself, the whole window; so Windows is asked,
+// and the frame is Windows' window rectangle as Qt 6 means it: Qt takes an invisible resize
+// border of Windows 10 and later to lie at its left, right and bottom, where Windows 10 draws
+// none, and places the frame the player sees where it was asked to be.
+std::optional<Placed> PlaceOf(XScreen& x, Window window, const std::string& title)
+{
+    if (!UnderWine) {
+        const auto frame = x.Frame(window), client = x.Place(window);
+        if (!frame || !client)
+            return std::nullopt;
+        return Placed{*frame, *client};
+    }
+    Check(!WindowsGeometryTool.empty() && WindowsGeometryTool.find('\'') == std::string::npos &&
+              title.find('\'') == std::string::npos,
+          "no program to ask Windows where its windows are");
+    FILE* answer = popen(("wine '" + WindowsGeometryTool + "' '" + title + "'").c_str(), "r");
+    Check(answer != nullptr, "cannot run " + WindowsGeometryTool);
+    char line[256] = "";
+    const bool read = std::fgets(line, sizeof line, answer) != nullptr;
+    pclose(answer);
+    Placed placed;
+    Geometry& outer = placed.frame;
+    Geometry& client = placed.client;
+    int border = 0;
+    if (!read || std::sscanf(line, "window %d %d %d %d client %d %d %d %d border %d", &outer.x, &outer.y, &outer.width,
+                             &outer.height, &client.x, &client.y, &client.width, &client.height, &border) != 9)
+        return std::nullopt;
+    outer.x += border;
+    outer.width -= 2 * border;
+    outer.height -= border;
+    return placed;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -232,6 +335,10 @@ public:
         return *found;
     }
 
+    // Where the board lies in the main window, in device pixels.
+    int BoardX() const { return boardX_; }
+    int BoardY() const { return boardY_; }
+
     // Waits until the board on the screen equals the expected image pixel for pixel.
     void Expect(const Bitmap& expected, const std::string& what)
     {
@@ -242,11 +349,11 @@ public:
                 return shot.Pixels == expected.Pixels;
             }))
             return;
-        WritePpm("e2e-expected.ppm", expected);
-        WritePpm("e2e-actual.ppm", shot);
+        const std::string expectedFile = WritePpm("e2e-expected.ppm", expected);
+        const std::string actualFile = WritePpm("e2e-actual.ppm", shot);
         throw Failure(what + ": the board differs from the prediction, " + PictureDifference(shot, expected) +
-                      "; it shows " + (shot.Empty() ? std::string("nothing") : Describe(Read(shot, 0, 0))) +
-                      " (e2e-actual.ppm, e2e-expected.ppm)");
+                      "; it shows " + (shot.Empty() ? std::string("nothing") : Describe(Read(shot, 0, 0))) + " (" +
+                      actualFile + ", " + expectedFile + ")");
     }
 
     void Expect(const Arrangement& board, const std::string& what) { Expect(ExpectedBoard(tiles_, board), what); }
@@ -282,6 +389,10 @@ public:
     // frame drawn around the caption), placed from the board: the board image lies at (184, 41)
     // of the client area and the box at (16, 96).
     Bitmap CheckSquare() { return x_.Grab(main_, boardX_ - 184 + 16, boardY_ - 41 + 96, 13, 17); }
+
+    // The left end of the banner pnlVictoryMessage, which lies at (64, 8) of the client area:
+    // the part above the score box and left of the board's panel, where no other control is.
+    Bitmap BannerEnd() { return x_.Grab(main_, boardX_ - 184 + 64, boardY_ - 41 + 8, 112, 24); }
 
     // Types a key that toggles the tile numbers into whatever window has the keyboard now,
     // without giving it to the main window first, and waits until the check box shows them
@@ -337,7 +448,7 @@ public:
     {
         const auto place = x_.Place(main_);
         Check(place.has_value(), "the main window is gone");
-        x_.Press(place->x + boardX_ + boardX, place->y + boardY_ + boardY, button);
+        PressAt(x_, place->x + boardX_ + boardX, place->y + boardY_ + boardY, button);
     }
 
     void Click(int cell, unsigned button = Button1)
@@ -422,6 +533,12 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     Step("first board " + Describe(board) + " after " + std::to_string(SecondsSince(program.Started())) + " s");
     Check(board != Home, "the first board is already solved");
     game.NoteUntickedBox();
+    // Before the win, the banner's place is the plain background.
+    const Bitmap noBanner = game.BannerEnd();
+    if (noBanner.Empty() ||
+        !std::all_of(noBanner.Pixels.begin(), noBanner.Pixels.end(), [&](Colour c) { return c == noBanner.Pixels[0]; }))
+        throw Failure("the banner's place shows something before the game is won (" +
+                      WritePpm("e2e-banner.ppm", noBanner) + ")");
 
     // Presses that must change nothing, with the empty cell in the bottom-right corner.
     struct Refused {
@@ -487,6 +604,17 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     x.Type(XK_Return);
     Check(WaitUntil(5, [&] { return x.Find(VictoryTitle) == 0; }), "Enter did not close the congratulations box");
     game.Expect(picture, "after the congratulations box closed");
+    // Then the banner: white lettering with a dark edge.
+    Bitmap banner;
+    const auto shows = [&](auto test) { return std::any_of(banner.Pixels.begin(), banner.Pixels.end(), test); };
+    if (!WaitUntil(5, [&] {
+            program.CheckRunning();
+            banner = game.BannerEnd();
+            return shows([](Colour c) { return (c & 0xFFFFFF) == 0xFFFFFF; }) &&
+                   shows([](Colour c) { return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40; });
+        }))
+        throw Failure("no banner showed after the congratulations box closed (" + WritePpm("e2e-banner.ppm", banner) + ")");
+    Step("the banner shows");
     // The window was disabled while the box was up; enabled again, its check box has the focus.
     // The solved picture shows no numbers, so only the check box tells.
     game.ToggleNumbersBothWays(std::nullopt, "the congratulations box closed");
@@ -496,6 +624,7 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     game.Menu(XK_n);
     board = game.WaitForBoard();
     Check(board != Home, "the new game's board is already solved");
+    Check(WaitUntil(5, [&] { return game.BannerEnd().Pixels == noBanner.Pixels; }), "New Game did not hide the banner");
     const int tile = board[5] != EmptyPiece ? 5 : 7;
     board = Slide(board, tile);
     game.Click(tile);
@@ -562,54 +691,55 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
     Arrangement board = game.WaitForBoard();
     game.LoadOverlays(folder);
     game.NoteUntickedBox();
-    const auto place = x.Place(main);
-    const auto frame = x.Frame(main);
-    Check(place && frame, "the main window is gone");
-    Step("main window " + std::to_string(place->width) + " x " + std::to_string(place->height) + " inside a frame of " +
-         std::to_string(frame->width) + " x " + std::to_string(frame->height) + " at " + std::to_string(frame->x) +
-         ", " + std::to_string(frame->y));
-    Check(place->width == 520, "the main window's client area is not 520 wide");
+    const auto placed = PlaceOf(x, main, MainTitle);
+    Check(placed.has_value(), "the main window is gone");
+    const Geometry frame = placed->frame;
+    Step("main window " + std::to_string(placed->client.width) + " x " + std::to_string(placed->client.height) +
+         " inside a frame of " + Describe(frame));
+    Check(placed->client.width == 520, "the main window's client area is not 520 wide");
     Check(x.FixedSize(main), "the main window's size hints do not fix its size");
     Check(x.Allows(main, "_NET_WM_ACTION_RESIZE") != true, "the window manager offers to resize the main window");
     Check(x.Allows(main, "_NET_WM_ACTION_MAXIMIZE_HORZ") != true, "the window manager offers to maximise the main window");
     // The outer size it is centred by is 528 x 383, whatever frame is drawn around it.
-    Check(std::abs(frame->x - (x.Width() - 528) / 2) <= 1 && std::abs(frame->y - (x.Height() - 383) / 2) <= 1,
+    Check(std::abs(frame.x - (x.Width() - 528) / 2) <= 1 && std::abs(frame.y - (x.Height() - 383) / 2) <= 1,
           "the main window is not centred on the screen by its outer size of 528 x 383");
 
     game.Menu(XK_i, XK_h);
+    constexpr char HelpTitle[] = "Pictaria - Instructions";
     Window help = 0;
-    std::optional<Geometry> firstFrame;
+    std::optional<Placed> first;
     Check(WaitUntil(10,
                     [&] {
                         program.CheckRunning();
-                        help = x.Find("Pictaria - Instructions");
+                        help = x.Find(HelpTitle);
                         // Under a window manager the frame may come a moment after the window.
-                        if (help && (firstFrame = x.Frame(help)) && x.WindowManager().empty() == (firstFrame->width == 328))
+                        if (help && (first = PlaceOf(x, help, HelpTitle)) &&
+                            (UnderWine || x.WindowManager().empty() == (first->frame.width == 328)))
                             return true;
-                        firstFrame.reset();
+                        first.reset();
                         return false;
                     }),
           "View Instructions did not show the instructions window");
     // Given time to move, as a window placed late would.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const auto helpPlace = x.Place(help);
-    const auto helpFrame = x.Frame(help);
-    Check(helpPlace && helpFrame, "the instructions window is gone");
-    Check(helpPlace->width == 328 && helpPlace->height == 352, "the instructions window is not 328 x 352");
+    const auto helpPlaced = PlaceOf(x, help, HelpTitle);
+    Check(helpPlaced.has_value(), "the instructions window is gone");
+    const Geometry helpPlace = helpPlaced->client, helpFrame = helpPlaced->frame;
+    Check(helpPlace.width == 328 && helpPlace.height == 352,
+          "the instructions window's client area is " + Describe(helpPlace) + ", not 328 x 352");
     Check(x.FixedSize(help), "the instructions window's size hints do not fix its size");
-    Check(firstFrame->x == helpFrame->x && firstFrame->y == helpFrame->y,
-          "the instructions window moved after it was shown, from " + std::to_string(firstFrame->x) + ", " +
-              std::to_string(firstFrame->y) + " to " + std::to_string(helpFrame->x) + ", " + std::to_string(helpFrame->y));
+    Check(first->frame.x == helpFrame.x && first->frame.y == helpFrame.y,
+          "the instructions window moved after it was shown, from " + Describe(first->frame) + " to " + Describe(helpFrame));
     // Centred by the frames as they are drawn, the main window's where it was placed.
-    const auto mainFrame = x.Frame(main);
-    Check(mainFrame && mainFrame->x == frame->x && mainFrame->y == frame->y, "the main window moved");
-    const double dx = (helpFrame->x + helpFrame->width / 2.0) - (frame->x + frame->width / 2.0);
-    const double dy = (helpFrame->y + helpFrame->height / 2.0) - (frame->y + frame->height / 2.0);
-    Step("instructions window's frame " + std::to_string(helpFrame->width) + " x " + std::to_string(helpFrame->height) +
+    const auto mainPlaced = PlaceOf(x, main, MainTitle);
+    Check(mainPlaced && mainPlaced->frame.x == frame.x && mainPlaced->frame.y == frame.y, "the main window moved");
+    const double dx = (helpFrame.x + helpFrame.width / 2.0) - (frame.x + frame.width / 2.0);
+    const double dy = (helpFrame.y + helpFrame.height / 2.0) - (frame.y + frame.height / 2.0);
+    Step("instructions window's frame " + std::to_string(helpFrame.width) + " x " + std::to_string(helpFrame.height) +
          ", its centre off the main window's by " + std::to_string(dx) + ", " + std::to_string(dy));
     Check(std::abs(dx) <= 2 && std::abs(dy) <= 2, "the instructions window is not centred on the main window");
-    x.Press(helpPlace->x + 120 + 91 / 2, helpPlace->y + 320 + 25 / 2);   // "Close Window"
-    Check(WaitUntil(5, [&] { return x.Find("Pictaria - Instructions") == 0; }),
+    PressAt(x, helpPlace.x + 120 + 91 / 2, helpPlace.y + 320 + 25 / 2);   // "Close Window"
+    Check(WaitUntil(5, [&] { return x.Find(HelpTitle) == 0; }),
           "a click on \"Close Window\" did not close the instructions window");
     game.ToggleNumbersBothWays(board, "the instructions window closed");
 
@@ -650,58 +780,97 @@ std::string ReadFile(const std::string& name)
     return bytes;
 }
 
-// The web address under the credits: a double click opens the site once, two presses apart
-// from each other open it twice. The opener is a stand-in first on PATH that leaves one file
-// per run.
-void WebAddressOpensOncePerDoubleClick(XScreen& x, const std::string& path, const std::string& folder,
-                                       const Bitmap& picture)
+// A folder as a Windows program under Wine names it: on drive Z:, which Wine maps to "/".
+std::string WindowsPath(const std::string& folder)
 {
-    std::printf("The web address: one launch for a double click\n");
-    const std::string bin = folder + "-opener";
-    std::filesystem::remove_all(bin);
-    Check(mkdir(bin.c_str(), 0700) == 0, "cannot make a folder for the stand-in opener");
+    std::string path = "Z:" + std::filesystem::canonical(folder).string();
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
+
+// What the player hands to the shell: the read-me from the Help menu, once; the web address
+// under the credits, once for a double click and twice for two presses apart from each other.
+// On Linux the opener is a stand-in first on PATH, given the read-me's path and the site's
+// address. Under Wine it is the program the Wine prefix opens .txt and .url files with (a
+// stand-in too, set up by the test's script), given the file's path in the current folder.
+// Either stand-in leaves one record per launch, "run.*" in the folder runs, holding its
+// arguments (the Windows one ends each with a line break).
+void ShellOpensOnce(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture,
+                    std::string runs)
+{
+    std::printf("View ReadMe.txt and the web address: one launch each, one for a double click\n");
     struct Removed {
         std::string path;
         ~Removed()
         {
             std::error_code ignored;
-            std::filesystem::remove_all(path, ignored);
+            if (!path.empty())
+                std::filesystem::remove_all(path, ignored);
         }
-    } removed{bin};
-    const std::string runs = bin + "/runs";
-    Check(mkdir(runs.c_str(), 0700) == 0, "cannot make the opener's record folder");
-    Check(WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + runs + "'/part.$$ && mv '" + runs +
-                                           "'/part.$$ '" + runs + "'/run.$$\n"),
-          "cannot write the stand-in opener");
-    Check(chmod((bin + "/xdg-open").c_str(), 0700) == 0, "cannot make the stand-in opener executable");
+    } removed;
+    std::string readMe, site, bin;
+    if (UnderWine) {
+        readMe = WindowsPath(folder) + "\\ReadMe.txt";
+        site = WindowsPath(folder) + "\\Quillmoor Studios.url";
+        Check(std::filesystem::is_directory(runs) && std::filesystem::is_empty(runs),
+              "the opener's record folder " + runs + " is missing or not empty");
+    } else {
+        readMe = std::filesystem::canonical(folder).string() + "/ReadMe.txt";
+        site = "https://www.quillmoorstudios.com/";
+        bin = folder + "-opener";
+        std::filesystem::remove_all(bin);
+        Check(mkdir(bin.c_str(), 0700) == 0, "cannot make a folder for the stand-in opener");
+        removed.path = bin;
+        runs = bin + "/runs";
+        Check(mkdir(runs.c_str(), 0700) == 0, "cannot make the opener's record folder");
+        Check(WriteFile(bin + "/xdg-open", "#!/bin/sh\nprintf '%s' \"$1\" > '" + runs + "'/part.$$ && mv '" + runs +
+                                               "'/part.$$ '" + runs + "'/run.$$\n"),
+              "cannot write the stand-in opener");
+        Check(chmod((bin + "/xdg-open").c_str(), 0700) == 0, "cannot make the stand-in opener executable");
+    }
     const auto launches = [&] {
         std::vector<std::string> found;
         for (const auto& entry : std::filesystem::directory_iterator(runs))
-            if (entry.path().filename().string().rfind("run.", 0) == 0)
-                found.push_back(ReadFile(entry.path().string()));
+            if (entry.path().filename().string().rfind("run.", 0) == 0) {
+                std::string record = ReadFile(entry.path().string());
+                if (UnderWine && !record.empty() && record.back() == '\n')
+                    record.pop_back();
+                found.push_back(record);
+            }
         return found;
+    };
+    const auto expectLaunches = [&](std::size_t readMes, std::size_t sites, const std::string& after) {
+        Check(WaitUntil(10, [&] { return launches().size() >= readMes + sites; }), after + " did not start the opener");
+        // Another launch would come within the time the first took.
+        std::this_thread::sleep_for(std::chrono::milliseconds(UnderWine ? 1500 : 700));
+        const std::vector<std::string> got = launches();
+        for (const std::string& argument : got)
+            Check(argument == readMe || argument == site,
+                  "the opener was given \"" + argument + "\", neither \"" + readMe + "\" nor \"" + site + "\"");
+        const auto count = [&](const std::string& argument) {
+            return std::size_t(std::count(got.begin(), got.end(), argument));
+        };
+        Check(count(readMe) == readMes && count(site) == sites,
+              after + " left the opener started " + std::to_string(count(readMe)) + " times for the read-me and " +
+                  std::to_string(count(site)) + " for the web address in all, not " + std::to_string(readMes) +
+                  " and " + std::to_string(sites));
     };
 
     const std::string before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
-    setenv("PATH", (bin + ":" + before).c_str(), 1);
+    if (!UnderWine)
+        setenv("PATH", (bin + ":" + before).c_str(), 1);
     Program program(path, folder, {});
     setenv("PATH", before.c_str(), 1);
     Game game(x, program, picture);
     const Window main = game.WaitForMain();
     game.WaitForBoard();
+
+    game.Menu(XK_r, XK_h);
+    expectLaunches(1, 0, "View ReadMe.txt");
+    Step("View ReadMe.txt started the opener once, with " + readMe);
+
     // The label lies at (16, 192) of the client area, the board at (184, 41).
     const auto onLabel = [&](int x, int y) { game.Press(16 - 184 + x, 192 - 41 + y); };
-    const auto expectLaunches = [&](std::size_t count, const std::string& after) {
-        Check(WaitUntil(10, [&] { return launches().size() >= count; }), after + " did not start the opener");
-        // Another launch would come within the time the first took.
-        std::this_thread::sleep_for(std::chrono::milliseconds(700));
-        const std::size_t got = launches().size();
-        Check(got == count, after + " started the opener " + std::to_string(got) + " times in all, not " +
-                                std::to_string(count));
-        for (const std::string& address : launches())
-            Check(address == "https://www.quillmoorstudios.com/", "the opener was given " + address);
-    };
-
     // Two presses at one place, as far apart in time as a quick player's: well within the
     // double-click time. Qt 6.11 (unlike 6.8) takes a second press with the same timestamp for
     // a new press, not a double click; no hand makes one, so the test leaves a pause between.
@@ -709,13 +878,13 @@ void WebAddressOpensOncePerDoubleClick(XScreen& x, const std::string& path, cons
     onLabel(20, 6);
     playersPause();
     onLabel(20, 6);
-    expectLaunches(1, "a double click on the web address");
-    Step("a double click started the opener once");
+    expectLaunches(1, 1, "a double click on the web address");
+    Step("a double click started the opener once, with " + site);
     // Two presses as quick, but further apart than a double click's distance: two clicks.
     onLabel(20, 6);
     playersPause();
     onLabel(110, 6);
-    expectLaunches(3, "two presses on either end of the web address");
+    expectLaunches(1, 3, "two presses on either end of the web address");
     Step("two presses apart started it twice more");
 
     x.Close(main);
@@ -743,14 +912,22 @@ void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folde
 
     Program program(path, broken.string(), {});
     Game game(x, program, picture);
-    // The box has the main window's title; it is told apart as a dialog.
+    // The box has the main window's title; it is told apart as a dialog. Under Wine both say they
+    // are normal windows, and the box is told apart by its size: the main window's client area
+    // is 520 wide.
+    const auto isBox = [&](Window window) {
+        if (!UnderWine)
+            return x.Dialog(window);
+        const auto place = x.Place(window);
+        return place && place->width != 520;
+    };
     Window box = 0;
     Check(WaitUntil(20,
                     [&] {
                         program.CheckRunning();
                         for (Window window : x.Viewable())
                             if (x.Title(window) == MainTitle) {
-                                Check(x.Dialog(window), "the main window appeared before the error box");
+                                Check(isBox(window), "the main window appeared before the error box");
                                 box = window;
                             }
                         return box != 0;
@@ -765,12 +942,12 @@ void ErrorBoxFirst(XScreen& x, const std::string& path, const std::string& folde
                         program.CheckRunning();
                         main = 0;
                         for (Window window : x.Viewable())
-                            if (x.Title(window) == MainTitle && !x.Dialog(window))
+                            if (x.Title(window) == MainTitle && !isBox(window))
                                 main = window;
                         return main != 0;
                     }),
           "the main window did not appear after the error box was closed");
-    Check(!x.Dialog(game.WaitForMain()), "the error box stayed up beside the main window");
+    Check(!isBox(game.WaitForMain()), "the error box stayed up beside the main window");
     Arrangement board = game.WaitForBoard();
     // Only the overlays before the missing one were loaded.
     game.LoadOverlays(broken.string(), 2);
@@ -819,7 +996,9 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
     const Bitmap picture = DetailPicture();
     Check(WriteFile(folder + "/Images/Detail.bmp", Bmp24(picture)), "cannot write the detail picture");
 
-    setenv("QT_SCALE_FACTOR", "2", 1);
+    // Under Wine the ratio is Windows' own, from the Wine prefix's 192 dpi.
+    if (!UnderWine)
+        setenv("QT_SCALE_FACTOR", "2", 1);
     Program program(path, folder, {});
     unsetenv("QT_SCALE_FACTOR");
     Game game(x, program, picture, 2);
@@ -827,6 +1006,16 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
     Arrangement board = game.WaitForBoard();
     game.Expect(board, "the first board at ratio 2");
     Step("first board " + Describe(board) + ", every device pixel its own picture pixel");
+    // The layout at twice the size: the client area 2 x 520 wide, the board 2 x 184 from its left
+    // edge and 2 x 55 above its bottom edge, the menu bar above.
+    const auto place = x.Place(main);
+    Check(place.has_value(), "the main window is gone");
+    const std::string layout = "main window " + std::to_string(place->width) + " x " + std::to_string(place->height) +
+                               ", the board at " + std::to_string(game.BoardX()) + ", " + std::to_string(game.BoardY());
+    Check(place->width == 2 * 520 && game.BoardX() == 2 * 184 && place->height - game.BoardY() - 2 * 240 == 2 * 55 &&
+              game.BoardY() > 2 * 41,
+          "the layout does not hold at ratio 2: " + layout + ", not 1040 wide, the board at 368 and 110 above the bottom");
+    Step(layout + ": the layout at twice the size");
     board = Slide(board, 5);
     game.Click(5);
     game.Expect(board, "a slide at ratio 2");
@@ -838,48 +1027,83 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
     Step("closed: status 0");
 }
 
+// The first board, pixel for pixel, a slide, and the window closed: for each picture a short run.
+void FirstBoard(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
+{
+    std::printf("The first board pixel for pixel, a slide, closed\n");
+    Program program(path, folder, {});
+    Game game(x, program, picture);
+    const Window main = game.WaitForMain();
+    Arrangement board = game.WaitForBoard();
+    game.Expect(board, "the first board");
+    Step("first board " + Describe(board) + " after " + std::to_string(SecondsSince(program.Started())) + " s");
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
+    board = Slide(board, tile);
+    game.Click(tile);
+    game.Expect(board, "a slide of the first board");
+    Step("a click slid the tile: " + Describe(board));
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+}
+
 int main(int argc, char* argv[])
 {
-    if (argc == 4 && std::string(argv[1]) == "--ratio-2") {
-        try {
-            XScreen x;
-            BoardAtRatioTwo(x, argv[2], argv[3]);
-        } catch (const std::exception& error) {
-            std::printf("FAIL: %s\n", error.what());
-            return 1;
-        }
-        std::printf("passed\n");
-        return 0;
-    }
-    if (argc != 4 && argc != 5) {
-        std::fprintf(stderr, "usage: %s PROGRAM FOLDER PICTURE [WINDOW-MANAGER]\n"
-                             "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER);\n"
-                             "  with WINDOW-MANAGER, first waits until the window manager of that name runs\n"
-                             "       %s --ratio-2 PROGRAM FOLDER\n"
-                             "  starts PROGRAM at device pixel ratio 2 beside FOLDER's overlays\n",
-                     argv[0], argv[0]);
+    std::vector<std::string> arguments(argv + 1, argv + argc);
+    UnderWine = !arguments.empty() && arguments[0] == "--wine";
+    if (UnderWine)
+        arguments.erase(arguments.begin());
+    const std::string mode = !arguments.empty() && arguments[0].rfind("--", 0) == 0 ? arguments[0] : std::string();
+    if (!mode.empty())
+        arguments.erase(arguments.begin());
+    const std::size_t count = arguments.size();
+    if (!((mode == "--ratio-2" && count == 2) || (mode == "--board" && count == 3) ||
+          (mode.empty() && (UnderWine ? count == 5 : count == 3 || count == 4)))) {
+        std::fprintf(stderr,
+                     "usage: %s PROGRAM FOLDER PICTURE [WINDOW-MANAGER]\n"
+                     "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER);\n"
+                     "  with WINDOW-MANAGER, first waits until the window manager of that name runs\n"
+                     "       %s --ratio-2 PROGRAM FOLDER\n"
+                     "  starts PROGRAM at device pixel ratio 2 beside FOLDER's overlays\n"
+                     "       %s --board PROGRAM FOLDER PICTURE\n"
+                     "  only the first board, pixel for pixel, and a slide\n"
+                     "       %s --wine [--ratio-2 | --board] PROGRAM FOLDER [PICTURE [RUNS GEOMETRY]]\n"
+                     "  the same with PROGRAM the Windows build, started by wine with Wine's settings from the\n"
+                     "  environment and no window manager; the whole game takes RUNS, the folder where the\n"
+                     "  program the Wine prefix opens .txt and .url files with leaves a record per launch,\n"
+                     "  and GEOMETRY, the Windows program that tells where Windows has a window.\n"
+                     "  At ratio 2 the device pixel ratio comes from the prefix's dpi (192).\n",
+                     argv[0], argv[0], argv[0], argv[0]);
         return 2;
     }
-    const std::string program = argv[1], folder = argv[2];
+    const std::string program = arguments[0], folder = arguments[1];
     const auto start = Clock::now();
     try {
-        const Bitmap picture = LoadBoardPicture(folder + "/" + argv[3]);
         XScreen x;
-        std::string manager = x.WindowManager();
-        if (argc == 5) {
-            const auto lower = [](std::string text) {
-                std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
-                return text;
-            };
-            Check(WaitUntil(20, [&] { return lower(manager = x.WindowManager()) == lower(argv[4]); }),
-                  std::string("the window manager ") + argv[4] + " did not start");
+        if (mode == "--ratio-2") {
+            BoardAtRatioTwo(x, program, folder);
+        } else if (mode == "--board") {
+            FirstBoard(x, program, folder, LoadBoardPicture(folder + "/" + arguments[2]));
+        } else {
+            const Bitmap picture = LoadBoardPicture(folder + "/" + arguments[2]);
+            if (UnderWine)
+                WindowsGeometryTool = arguments[4];
+            std::string manager = x.WindowManager();
+            if (!UnderWine && count == 4) {
+                const auto lower = [](std::string text) {
+                    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                    return text;
+                };
+                Check(WaitUntil(20, [&] { return lower(manager = x.WindowManager()) == lower(arguments[3]); }),
+                      "the window manager " + arguments[3] + " did not start");
+            }
+            std::printf("window manager: %s\n", manager.empty() ? "none" : manager.c_str());
+            PlayAGame(x, program, folder, picture);
+            SplashThenClose(x, program, folder, picture);
+            WindowsInPlace(x, program, folder, picture);
+            ShellOpensOnce(x, program, folder, picture, UnderWine ? arguments[3] : std::string());
+            ErrorBoxFirst(x, program, folder, picture);
         }
-        std::printf("window manager: %s\n", manager.empty() ? "none" : manager.c_str());
-        PlayAGame(x, program, folder, picture);
-        SplashThenClose(x, program, folder, picture);
-        WindowsInPlace(x, program, folder, picture);
-        WebAddressOpensOncePerDoubleClick(x, program, folder, picture);
-        ErrorBoxFirst(x, program, folder, picture);
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());
         return 1;
