@@ -515,11 +515,17 @@ static int RunAsProgram(const QByteArray& mode)
             std::printf("while the box was up: %u seconds, clock %s\n", GameState.ElapsedSeconds,
                         frmMain && frmMain->tGameTimer->Enabled() ? "on" : "off");
         });
+        // The board as the window first shows; the play below waits for it, as both pollers may
+        // find their moment in one pass of the event loop once the box has gone.
+        static bool firstBoardSeen = false;
         PollUntil(
             5, [] { return frmMain && frmMain->windowHandle() && frmMain->windowHandle()->isVisible(); },
-            [] { std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption())); });
+            [] {
+                std::printf("first board: %s\n", qPrintable(frmMain->lblGameTimer->Caption()));
+                firstBoardSeen = true;
+            });
         PollUntil(
-            20, [=] { return box->seen && frmMain && frmMain->isActiveWindow(); }, [=] {
+            20, [=] { return box->seen && firstBoardSeen && frmMain && frmMain->isActiveWindow(); }, [=] {
             std::printf("box: %s|%s|%s|%d\n", qPrintable(box->title), qPrintable(box->text),
                         box->icon == QMessageBox::Critical ? "critical" : "other", int(box->buttons));
             std::printf("picture: %s\n", GameState.CurrentPicturePath.c_str());
