@@ -42,31 +42,7 @@ for tool in unzip wine wineboot wineserver xvfb-run xwininfo xwd xwdtopnm python
 done
 [ -f "$zip" ] || { echo "FAIL: $zip is missing (make windows)"; exit 1; }
 
-if [ -z "${PICTARIA_PACKAGE_TEST_X:-}" ]; then
-  PICTARIA_PACKAGE_TEST_X=1 exec xvfb-run -a -s "-screen 0 1024x768x24" "$0" "$@"
-fi
-
-work=$(mktemp -d)
-# As in installer.sh: a prefix and a home of its own, no menu entries, no downloads, and no
-# WINEPATH, so that the game finds only the DLLs beside it.
-export WINEPREFIX=$work/prefix HOME=$work/home WINEDEBUG=-all
-export WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d"
-export XDG_CONFIG_HOME=$work/home/.config XDG_DATA_HOME=$work/home/.local/share XDG_CACHE_HOME=$work/home/.cache
-unset WINEPATH
-# Nor does the game see the Qt settings of the suite that runs this test (offscreen, say).
-for variable in $(compgen -e | grep '^QT_'); do unset "$variable"; done
-mkdir -p "$HOME"
-cleanup() {
-  wineserver -k 2>/dev/null
-  wineserver -w 2>/dev/null
-  rm -rf "$work"
-}
-trap cleanup EXIT
-trap 'exit 130' INT TERM
-
-failed=0
-fail() { failed=$((failed + 1)); echo "FAIL: $*"; }
-step() { printf '== %s (%ds)\n' "$*" "$SECONDS"; }
+. "$here/prefix.sh"
 
 step "a fresh Wine prefix"
 wineboot -i >"$work/wineboot.log" 2>&1 && wineserver -w
