@@ -5,6 +5,7 @@
 #include "app/Controls.h"
 #include "app/Guard.h"
 #include "app/Process.h"
+#include "app/QtSettings.h"
 
 #include <QCloseEvent>
 #include <QEventLoop>
@@ -14,7 +15,6 @@
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
-#include <QSettings>
 #include <QShowEvent>
 #include <QWindow>
 
@@ -31,13 +31,9 @@ TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArgum
     // Asking for a desktop-wide menu would also make Qt look for one on the session bus when
     // the first menu bar is made, and start a bus when none is running.
     setAttribute(Qt::AA_DontUseNativeMenuBar);
-    // The program keeps no settings, but Qt's file dialog keeps its history, last folder and
-    // view in the "QtProject" settings and reads them back the next time. Settings files under
-    // /dev/null can be neither read nor made, so the dialog opens the same way every time and
-    // writes nothing.
-    for (const QSettings::Format format : {QSettings::NativeFormat, QSettings::IniFormat})
-        for (const QSettings::Scope scope : {QSettings::UserScope, QSettings::SystemScope})
-            QSettings::setPath(format, scope, QStringLiteral("/dev/null/no-settings"));
+    // The program keeps no settings, nor lets Qt keep any for it (its file dialog's history,
+    // last folder and view).
+    KeepQtSettingsAway();
 }
 
 TApplication::~TApplication()

@@ -3,6 +3,7 @@
 
 #include "app/Guard.h"
 #include "app/Process.h"
+#include "app/QtSettings.h"
 
 #include <QDir>
 #include <QFileDialog>
@@ -13,6 +14,8 @@
 #include <QPixmap>
 #include <QScreen>
 #include <QWindow>
+
+#include <memory>
 
 namespace {
 
@@ -100,9 +103,20 @@ QStringList TOpenPictureDialog::NameFilters(const QString& filter)
 bool TOpenPictureDialog::Execute(QWidget* owner)
 {
     // Qt's own dialog rather than the desktop's, so the preview pane can sit beside the list.
-    QFileDialog dialog(owner, Title);
+    // Qt reads its stored settings as the dialog's widgets are made and stores them as it is
+    // destroyed: both where it can do neither.
+    const auto make = [&] {
+        const SealedSettings sealed;
+        auto* dialog = new QFileDialog(owner, Title);
+        dialog->setOption(QFileDialog::DontUseNativeDialog);
+        return dialog;
+    };
+    const std::unique_ptr<QFileDialog, void (*)(QFileDialog*)> made(make(), [](QFileDialog* made) {
+        const SealedSettings sealed;
+        delete made;
+    });
+    QFileDialog& dialog = *made;
     dialog.setObjectName(objectName());
-    dialog.setOption(QFileDialog::DontUseNativeDialog);
     dialog.setAcceptMode(QFileDialog::AcceptOpen);
     dialog.setFileMode((Options & ofFileMustExist) ? QFileDialog::ExistingFile : QFileDialog::AnyFile);
     dialog.setOption(QFileDialog::HideNameFilterDetails);

@@ -185,6 +185,7 @@ private slots:
     void pressesOnTheBoard();
     void wholeGame();
     void loadPictureDialog();
+    void pictureDialogOpensAsTheFirstTime();
     void busyCursorWhileAPictureLoads();
     void picturesUnderFoldersNamedInBytes_data();
     void picturesUnderFoldersNamedInBytes();
@@ -756,6 +757,61 @@ void MainWindowTests::loadPictureDialog()
     QCOMPARE(GameState.CurrentPicturePath, NameBytes(picturePath));
     QCOMPARE(GameState.MoveCount, 0u);
     QVERIFY(frmMain->tGameTimer->Enabled());
+}
+
+// What the player leaves in the dialog (another folder, a name typed, a picture previewed) is
+// gone the next time it opens.
+void MainWindowTests::pictureDialogOpensAsTheFirstTime()
+{
+    QTemporaryDir elsewhere;
+    const QString picturePath = elsewhere.filePath(QStringLiteral("shown.bmp"));
+    QImage picture(642, 480, QImage::Format_RGB32);
+    picture.fill(Qt::red);
+    QVERIFY(picture.save(picturePath, "BMP"));
+    struct Opened {
+        QString folder, typed;
+        QStringList history;
+        bool previewBlank = false;
+        bool operator==(const Opened&) const = default;
+    };
+    const auto opened = [](QFileDialog* dialog) {
+        Opened state;
+        state.folder = dialog->directory().absolutePath();
+        const auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+        state.typed = edit ? edit->text() : QStringLiteral("(no name box)");
+        state.history = dialog->history();
+        const auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
+        state.previewBlank = pane && pane->pixmap().isNull();
+        return state;
+    };
+    bool seen = false, previewed = false;
+    Opened first, second;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        first = opened(dialog);
+        dialog->setDirectory(elsewhere.path());
+        if (ClickFileInList(dialog, picturePath))
+            if (const auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview")))
+                previewed = !pane->pixmap().isNull();
+        TypeFileName(dialog, QStringLiteral("typed.jpg"));
+        dialog->reject();
+    });
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QVERIFY(previewed);
+    seen = false;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        second = opened(dialog);
+        dialog->reject();
+    });
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QCOMPARE(first.folder, QDir::current().absoluteFilePath(QStringLiteral("Images")));
+    QCOMPARE(first.typed, QString());
+    QVERIFY(first.previewBlank);
+    QCOMPARE(second.folder, first.folder);
+    QCOMPARE(second.typed, first.typed);
+    QCOMPARE(second.history, first.history);
+    QCOMPARE(second.previewBlank, first.previewBlank);
 }
 
 void MainWindowTests::picturesUnderFoldersNamedInBytes_data()

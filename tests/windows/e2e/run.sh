@@ -120,24 +120,12 @@ wineserver -w
 "$here/snapshot.py" "$WINEPREFIX" "$game" "$HOME" > "$work/after"
 diff -u "$work/before" "$work/after" > "$work/written" || true
 grep '^[-+][^-+]' "$work/written" > "$work/changes" || true
-# Known, and not yet mended: Qt 6.4's own file dialog keeps its history in the user's registry
-# (HKCU\Software\QtProject) whatever the program asks, as QSettings' native format on Windows is
-# the registry, which QSettings::setPath cannot move. It is shown, not passed over in silence;
-# anything else written fails.
-qt_dialog='user.reg [Software\\QtProject'
-grep -vF -- "$qt_dialog" "$work/changes" > "$work/unexpected" || true
-if [ -s "$work/unexpected" ]; then
+if [ -s "$work/changes" ]; then
   echo "FAIL: the game changed the Wine prefix or its folder (- before, + after):"
-  cat "$work/unexpected"
+  cat "$work/changes"
   exit 1
 fi
-if grep -qF -- "$qt_dialog" "$work/changes"; then
-  echo "  KNOWN: Qt's file dialog wrote $(grep -cF -- "$qt_dialog" "$work/changes") registry lines under HKCU\Software\QtProject:"
-  sed 's/^/    /' "$work/changes"
-  echo "  nothing else changed in the prefix's registry ($(grep -c '^[a-z]*\.reg ' "$work/after") keys and values) and files, and the game's folder"
-else
-  echo "  the prefix's registry ($(grep -c '^[a-z]*\.reg ' "$work/after") keys and values) and files, and the game's folder, unchanged"
-fi
+echo "  the prefix's registry ($(grep -c '^[a-z]*\.reg ' "$work/after") keys and values) and files, and the game's folder, unchanged"
 
 step "at 192 dpi"
 wine reg add 'HKCU\Control Panel\Desktop' /v LogPixels /t REG_DWORD /d 192 /f >/dev/null
