@@ -29,6 +29,8 @@
 #include <thread>
 #include <vector>
 
+#include <malloc.h>
+
 namespace {
 
 // The two sizes a picture is sampled to: the board's, and twice it each way.
@@ -110,7 +112,7 @@ std::vector<File> FindFiles(const std::string& folder)
             continue;
         File file;
         file.path = path;
-        file.name = std::filesystem::relative(entry.path(), folder).generic_string();
+        file.name = entry.path().lexically_relative(folder).generic_string();
         file.bytes = entry.file_size();
         const Decompressor jpeg(path);
         file.width = jpeg.Width();
@@ -397,6 +399,14 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "usage: %s FOLDER [runs]   (FOLDER: bench/corpus.sh prints it)\n", argv[0]);
         return 2;
     }
+    // The C library's own choice of where a large block comes from changes as the process runs:
+    // after the first free of one, blocks up to its size come from the heap, which may keep or
+    // return them. A progressive file's coefficients (some 55 MB at 9 MP) then cost their page
+    // faults in some rounds and not in others, 20 ms apart, the floor and the load in different
+    // rounds. Fixed here: a block of 4 MiB or more always gets fresh pages, as at a first load,
+    // and smaller ones always come back from the heap, as in a process that has run a while.
+    mallopt(M_MMAP_THRESHOLD, 4 << 20);
+    mallopt(M_TRIM_THRESHOLD, 256 << 20);
     try {
         const std::string folder = argv[1];
         const std::string loadBefore = LoadAverage();
