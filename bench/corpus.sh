@@ -46,9 +46,11 @@ if [ ! -f "$corpus/.complete" ]; then
     [ -n "$deb" ] || die "apt-get download left no package file for $package"
     dpkg-deb -x "$deb" "$work/unpacked-$package"
     mkdir "$work/jpeg/$package"
-    # Flat in the package's folder: its JPEGs' names are unique within it.
-    find "$work/unpacked-$package" -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) \
-      -exec cp -n -t "$work/jpeg/$package" {} +
+    # Flat in the package's folder, as their names are unique within each package.
+    while IFS= read -r -d '' jpeg; do
+      [ ! -e "$work/jpeg/$package/${jpeg##*/}" ] || die "$package holds two JPEGs named ${jpeg##*/}"
+      cp "$jpeg" "$work/jpeg/$package/"
+    done < <(find "$work/unpacked-$package" -type f \( -iname '*.jpg' -o -iname '*.jpeg' \) -print0)
     cp "$work/unpacked-$package/usr/share/doc/$package/copyright" "$work/jpeg/$package/copyright"
     printf '%s %s\n' "$package" "$(dpkg-deb -f "$deb" Version)" >>"$work/jpeg/packages.txt"
   done
