@@ -6,6 +6,7 @@
 // (median of `runs` runs, 11 by default, after a warm-up), measures peak memory in a forked
 // child per file and reader, prints a Markdown table and removes the folder again.
 
+#include "bench/JpegBench.h"
 #include "engine/Board.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
@@ -37,11 +38,6 @@
 namespace {
 
 using Tiles = std::array<Bitmap, CellCount>;
-
-[[noreturn]] void Fail(const std::string& message)
-{
-    throw std::runtime_error(message);
-}
 
 // ---------------------------------------------------------------------------------------
 // Inputs
@@ -242,90 +238,6 @@ std::vector<Input> MakeInputs(const ScratchFolder& folder)
     return inputs;
 }
 
-// ---------------------------------------------------------------------------------------
-// Decoding outside the game, set up exactly as the game's reader sets libjpeg up
-
-struct JpegErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-// libjpeg's fatal errors jump back into the step that called it, which then throws; only
-// plain data lives across those steps.
-class Decompressor {
-public:
-    explicit Decompressor(const std::string& path) : file_(path)
-    {
-        cinfo_.err = jpeg_std_error(&errors_.pub);
-        errors_.pub.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); };
-        if (setjmp(errors_.jump))
-            Failed();
-        jpeg_create_decompress(&cinfo_);
-        cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
-        jpeg_stdio_src(&cinfo_, file_.Stream());
-        jpeg_read_header(&cinfo_, TRUE);
-        cinfo_.dct_method = JDCT_ISLOW;
-        cinfo_.scale_num = cinfo_.scale_denom = 1;
-        cinfo_.out_color_space = JCS_RGB;   // every input here is a colour picture
-        jpeg_start_decompress(&cinfo_);
-    }
-    ~Decompressor() { jpeg_destroy_decompress(&cinfo_); }
-    Decompressor(const Decompressor&) = delete;
-    Decompressor& operator=(const Decompressor&) = delete;
-
-    std::int32_t Width() const { return std::int32_t(cinfo_.output_width); }
-    std::int32_t Height() const { return std::int32_t(cinfo_.output_height); }
-
-    // The floor: every row skipped, so that libjpeg only entropy-decodes. A skip that
-    // reaches the bottom in one call returns at once without reading anything, so the last
-    // row is left out; skipping the rest walks every iMCU row's data, and the one partial
-    // iMCU row at the end is decoded in full (under 1% of the rows).
-    void SkipRows()
-    {
-        if (setjmp(errors_.jump))
-            Failed();
-        jpeg_skip_scanlines(&cinfo_, cinfo_.output_height - 1);
-        if (cinfo_.input_iMCU_row != cinfo_.total_iMCU_rows)
-            Fail("the floor did not read all of " + file_.Name());
-    }
-
-    // Every row, decoded into rgb (3 bytes a pixel, top row first).
-    void ReadRows(JSAMPLE* rgb)
-    {
-        if (setjmp(errors_.jump))
-            Failed();
-        const std::size_t stride = std::size_t(cinfo_.output_width) * 3;
-        while (cinfo_.output_scanline < cinfo_.output_height) {
-            JSAMPROW rows[16];
-            const JDIMENSION wanted = std::min<JDIMENSION>(16, cinfo_.output_height - cinfo_.output_scanline);
-            for (JDIMENSION i = 0; i < wanted; ++i)
-                rows[i] = rgb + (cinfo_.output_scanline + i) * stride;
-            jpeg_read_scanlines(&cinfo_, rows, wanted);
-        }
-    }
-
-private:
-    [[noreturn]] void Failed()
-    {
-        char message[JMSG_LENGTH_MAX];
-        (*errors_.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo_), message);
-        Fail(file_.Name() + ": " + message);
-    }
-
-    class NamedFile : public PictureFile {
-    public:
-        explicit NamedFile(const std::string& path) : PictureFile(path), name_(path) {}
-        const std::string& Name() const { return name_; }
-
-    private:
-        std::string name_;
-    };
-
-    NamedFile file_;
-    jpeg_decompress_struct cinfo_{};
-    JpegErrors errors_{};
-};
-
 // Point-samples a whole decoded picture to the input's target size, as the game's rule says,
 // and at the board's size cuts it into nine tiles the way the game does.
 template <class PixelAt>
@@ -395,20 +307,6 @@ Bitmap ReaderLoad(const Input& input, JpegReader reader)
 
 // ---------------------------------------------------------------------------------------
 // Measuring
-
-double Milliseconds(const std::function<void()>& work)
-{
-    const auto start = std::chrono::steady_clock::now();
-    work();
-    return std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count();
-}
-
-double Median(std::vector<double> values)
-{
-    std::sort(values.begin(), values.end());
-    const std::size_t n = values.size();
-    return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
-}
 
 // A field of /proc/self/status in kB, read without allocating so that reading it does not
 // move the figures it reads.
@@ -536,13 +434,6 @@ Result Measure(const Input& input, int runs)
 
 // ---------------------------------------------------------------------------------------
 // The table
-
-std::string Format(const char* pattern, double value)
-{
-    char text[64];
-    std::snprintf(text, sizeof text, pattern, value);
-    return text;
-}
 
 struct Verdict {
     std::string target;
