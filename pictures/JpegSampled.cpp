@@ -6,8 +6,8 @@
 #include <utility>
 
 // The decoder's module interfaces, to steer which blocks the sampled decode stores and
-// transforms. Debian's libjpeg-turbo installs this header with the library's.
-#include <jpegint.h>
+// transforms.
+#include "pictures/JpegModules.h"
 
 namespace {
 
