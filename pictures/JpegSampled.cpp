@@ -359,6 +359,10 @@ bool SampledJpegHandles(const jpeg_decompress_struct& c)
 {
     if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8 || c.comps_in_scan != c.num_components)
         return false;
+    // libjpeg-turbo 3 also reads lossless JPEGs, which hold samples, not DCT blocks, and offer
+    // no raw data; its header marks them by data units of one sample.
+    if (c.min_DCT_scaled_size != DCTSIZE)
+        return false;
     const jpeg_component_info* comp = c.comp_info;
     if (c.num_components == 1)
         return c.jpeg_color_space == JCS_GRAYSCALE && c.out_color_space == JCS_GRAYSCALE && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
