@@ -1,11 +1,12 @@
 # cmake/SampledJpeg.cmake: whether the sampled JPEG reader is built against the installed libjpeg-turbo.
 #
-# The sampled reader (pictures/JpegSampled.cpp) steers libjpeg-turbo's private decoder modules
-# (jpegint.h), which are not part of the library's interface and change between releases. So
-# it is built only when cmake/SampledJpegCheck.cpp, compiled with the reader's own source and
-# run here, finds its pixels equal to a full decode; otherwise the row reader on the public
-# interface is the only one. The check runs again whenever the library, its private header or
-# the reader changes.
+# The sampled reader (pictures/JpegSampled.cpp) steers libjpeg-turbo's private decoder modules,
+# which are not part of the library's interface and may change between releases; it declares
+# the members it uses itself (pictures/JpegModules.h), as the library's private header is not
+# installed everywhere. So it is built only when cmake/SampledJpegCheck.cpp, compiled with the
+# reader's own source and run here, finds its pixels equal to a full decode; otherwise the row
+# reader on the public interface is the only one. The check runs again whenever the library,
+# its jconfig.h (which names its version) or the reader changes.
 
 option(PICTARIA_PUBLIC_JPEG_READER "Build only the JPEG reader on libjpeg's public interface" OFF)
 
@@ -36,8 +37,7 @@ function(pictaria_sampled_jpeg target)
   set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BITMAP})
   set(sources ${inputs})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
-  find_file(PICTARIA_JPEGINT_H jpegint.h HINTS ${JPEG_INCLUDE_DIRS})
-  foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JPEGINT_H})
+  foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JCONFIG_H})
     if(EXISTS "${file}")
       get_filename_component(real "${file}" REALPATH)
       list(APPEND inputs ${real})

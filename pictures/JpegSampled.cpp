@@ -6,8 +6,8 @@
 #include <utility>
 
 // The decoder's module interfaces, to steer which blocks the sampled decode stores and
-// transforms. Debian's libjpeg-turbo installs this header with the library's.
-#include <jpegint.h>
+// transforms.
+#include "pictures/JpegModules.h"
 
 namespace {
 
@@ -358,6 +358,10 @@ private:
 bool SampledJpegHandles(const jpeg_decompress_struct& c)
 {
     if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8 || c.comps_in_scan != c.num_components)
+        return false;
+    // libjpeg-turbo 3 also reads lossless JPEGs, which hold samples, not DCT blocks, and offer
+    // no raw data; its header marks them by data units of one sample.
+    if (c.min_DCT_scaled_size != DCTSIZE)
         return false;
     const jpeg_component_info* comp = c.comp_info;
     if (c.num_components == 1)

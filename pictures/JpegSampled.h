@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-// This reader steers libjpeg-turbo's private decoder modules (jpegint.h), which are not part of
+// This reader steers libjpeg-turbo's private decoder modules (JpegModules.h), which are not part of
 // the library's interface and change between releases. The build compiles it only when a check
 // run at configure time against the installed library (cmake/SampledJpeg.cmake) finds its result
 // equal to a full decode; JpegFile.cpp's row reader serves every picture otherwise.

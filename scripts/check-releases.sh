@@ -176,6 +176,9 @@ retry_setup
 echo "== tools in the root: $(chroot "$root" dpkg-query -W -f "\${Package} \${Version}, " \
   qt6-base-dev g++ clang libjpeg62-turbo-dev cmake lintian)"
 step build "make configure EXTRAS= && cmake --build build"
+# Why the sampled JPEG reader fails its configure check is written only to a log in the root.
+in_root "! grep -q ^_PICTARIA_SAMPLED_JPEG_PASSED:INTERNAL=OFF build/CMakeCache.txt ||
+  { echo == the end of build/SampledJpegCheck.log:; tail -n 30 build/SampledJpegCheck.log; }" || true
 step tests "make check EXTRAS="
 '
 
@@ -242,6 +245,7 @@ done
 say "summary"
 for release in "${releases[@]}"; do
   { grep '^@@ ' "$work/$release.log" || true; } | sed "s/^@@ /$release: /"
+  { grep -m 1 '^JPEG reader: ' "$work/$release.log" || true; } | sed "s/^/$release: /"
 done
 printf '%s\n' "${results[@]}"
 echo "releases: $passed passed, $failed failed"

@@ -4,7 +4,7 @@
 #   libraries, release mode), from Debian's own qt6-base source package of the version of this
 #   machine's Qt, whose tools (moc, rcc, uic) the cross build uses;
 # - libjpeg-turbo, from Debian's own libjpeg-turbo source package of the version this machine's
-#   build uses, with its private jpegint.h, which the sampled JPEG reader needs.
+#   build uses.
 #
 # The sources come through a private apt state (a deb-src entry for each Debian archive this
 # machine's apt sources name), so the machine's own sources are left as they are. Each library
@@ -109,7 +109,6 @@ build_library() {
 }
 post_install_qt6_base() { cp "$1/LICENSES/LGPL-3.0-only.txt" "$2/share/licenses/qt6-base.LGPL-3.0-only.txt"; }
 post_install_libjpeg_turbo() {
-  cp "$1/jpegint.h" "$2/include/"
   cp "$1/LICENSE.md" "$2/share/licenses/libjpeg-turbo.LICENSE.md"
   cp "$1/README.ijg" "$2/share/licenses/libjpeg-turbo.README.ijg"
 }

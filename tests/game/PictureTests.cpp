@@ -350,6 +350,42 @@ private slots:
         }
     }
 
+    // A lossless greyscale JPEG, 20 x 12, smaller than the board, so that no reader skips a row.
+    // libjpeg-turbo 3 reads it, 2.1 refuses it at its header; either way every reader and the
+    // game do as the library does. It holds samples, not DCT blocks, which the sampled reader
+    // must leave to the row reader.
+    void losslessJpegIsReadAlikeByEveryReader()
+    {
+        const std::string bytes = QByteArray::fromHex(
+                                      "FFD8FFC3000B08000C001401011100FFC4001800000301010000000000000000000000000506070804FFDA0008010100"
+                                      "010000CFECACACACACACB8919595959595971232B2B2B2B2F5B33331313337619722CCCE4C45B1E9A25466662EB636B3"
+                                      "E7D8DCF0F17A1B59FEF63C255F0D63155FEB64686C60386321B03218ECB062B0F545FB207A675B4B4997961C40C34111"
+                                      "59791198142C2A1AA65067AD89C8F3B75621EEAF3970D795612C52DD5CC5113DD67CFB1B597C3D6B155F4E266E6D2E37"
+                                      "AED79790BADA190855313ADD805D62A92F99989DAFEDC47063FACEBEB68CCD8995DAEB6CB0ECF1717366E2C3A75B7ACF"
+                                      "3F757565DA301B51E96F52CCF42F09A3C79ABADAC997CCC2AB68DA3CDC88306BDB5E16EF6BB9AB759CA071E570640E6C"
+                                      "895AF83A43210C37785BD0053FFFD9")
+                                      .toStdString();
+        WriteFile(Path("lossless.jpg"), bytes);
+        LoadPuzzlePicture(Path("lossless.jpg"));
+#if LIBJPEG_TURBO_VERSION_NUMBER >= 3000000
+        const Bitmap whole = DecodeWholeJpeg(bytes);
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair { 0,
+                                                                                       0 }}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(Path("lossless.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                              std::to_string(h) + ")")
+                                                 .c_str());
+            }
+#else
+        QCOMPARE(GameState.CurrentPicturePath, std::string());
+        for (const auto& [name, reader] : JpegReaders())
+            QVERIFY_THROWS_EXCEPTION(PictureError, LoadJpegFile(Path("lossless.jpg"), BoardWidth, BoardHeight, reader));
+#endif
+    }
+
     // Headers that claim enormous sizes are refused before any picture memory is taken, on a
     // machine whatever its memory: the cap is set far above any of these pictures' needs.
     void hugeClaimedSizes_data()
