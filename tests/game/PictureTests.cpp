@@ -231,6 +231,12 @@ private slots:
         progressive.progressive = true;
         JpegOptions progressive444 = h1v1;
         progressive444.progressive = true;
+        JpegOptions progressive422 = h2v1;
+        progressive422.progressive = true;
+        JpegOptions progressiveGrey = grey;
+        progressiveGrey.progressive = true;
+        JpegOptions progressiveRestarts = restarts;
+        progressiveRestarts.progressive = true;
         // Large enough that many blocks hold no sampled pixel, odd enough to end mid-block;
         // 642 x 481 samples rows on both sides of every iMCU boundary; the narrow ones have
         // chroma rows of two, three and five samples, where libjpeg changes its filter; 24 x 8000
@@ -245,6 +251,9 @@ private slots:
             QTest::newRow("restart markers " + size) << restarts << w << h;
             QTest::newRow("progressive " + size) << progressive << w << h;
             QTest::newRow("progressive 4:4:4 " + size) << progressive444 << w << h;
+            QTest::newRow("progressive 4:2:2 " + size) << progressive422 << w << h;
+            QTest::newRow("progressive greyscale " + size) << progressiveGrey << w << h;
+            QTest::newRow("progressive restart markers " + size) << progressiveRestarts << w << h;
         }
     }
     void jpegEqualsWholeDecode()
@@ -348,6 +357,49 @@ private slots:
             const std::string difference = PictureDifference(LoadJpegFile(Path("half.jpg"), 0, 0, reader), whole);
             QVERIFY2(difference.empty(), (difference + " (by the " + name + ")").c_str());
         }
+    }
+
+    // A progressive file cut short: the scans that did not arrive leave coefficients out or
+    // short of their last bits, and libjpeg smooths each block from the DC values around it.
+    // Cut in the first scans (DC only for part of the picture), in the luma's first AC scans, and
+    // in the refinement scans. Each reader at the board's size, at a small size that keeps few
+    // blocks whole, and at full size.
+    void truncatedProgressiveIsDrawnAsDecoded_data()
+    {
+        QTest::addColumn<JpegOptions>("options");
+        QTest::addColumn<double>("kept");   // the part of the file left
+        JpegOptions h2v2;
+        h2v2.progressive = true;
+        JpegOptions h1v1 = h2v2;
+        h1v1.hSampling = h1v1.vSampling = 1;
+        JpegOptions grey = h2v2;
+        grey.grey = true;
+        for (const double kept : {0.05, 0.2, 0.5, 0.8, 0.97}) {
+            const QByteArray part = QByteArray::number(int(kept * 100)) + " %";
+            QTest::newRow("4:2:0, " + part) << h2v2 << kept;
+            QTest::newRow("4:4:4, " + part) << h1v1 << kept;
+            QTest::newRow("greyscale, " + part) << grey << kept;
+        }
+    }
+    void truncatedProgressiveIsDrawnAsDecoded()
+    {
+        QFETCH(JpegOptions, options);
+        QFETCH(double, kept);
+        const std::string bytes = EncodeJpeg(BusyPicture(1203, 917), options);
+        const std::string cut = bytes.substr(0, std::size_t(double(bytes.size()) * kept));
+        WriteFile(Path("cut.jpg"), cut);
+        const Bitmap whole = DecodeWholeJpeg(cut);
+        LoadPuzzlePicture(Path("cut.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, Path("cut.jpg"));
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{37, 23}, std::pair{0, 0}}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(Path("cut.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                              std::to_string(h) + ")")
+                                                 .c_str());
+            }
     }
 
     // Headers that claim enormous sizes are refused before any picture memory is taken, on a
