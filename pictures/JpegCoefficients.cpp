@@ -192,7 +192,8 @@ JpegCoefficients::JpegCoefficients(const jpeg_decompress_struct& cinfo, const st
         // libjpeg asks for a window of five iMCU rows where it may smooth blocks, of one otherwise.
         const std::uint64_t windowRows = std::uint64_t(comp.v_samp_factor) * (cinfo.progressive_mode ? 5 : 1);
         mostBytes_ += kept * (MaskBytes + BlockBytes) + (blocks - kept) * (MaskBytes + sizeof(JCOEF)) +
-                      (windowRows + 1) * plan.blocksPerRow * BlockBytes + plan.rows * sizeof(std::vector<JCOEF>);
+                      (windowRows + 1) * plan.blocksPerRow * BlockBytes + plan.rows * sizeof(std::vector<JCOEF>) +
+                      plan.blocksPerRow + plan.rows;
         plans_.push_back(std::move(plan));
     }
 }

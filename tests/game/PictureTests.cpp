@@ -411,8 +411,8 @@ private slots:
         QTest::addColumn<int>("chromaSampling");
         QTest::newRow("baseline 65000 x 65000") << false << 65000 << 2;
         QTest::newRow("progressive 65000 x 65000") << true << 65000 << 2;
-        // Under the pixel cap, but a few kilobytes for hundreds of megabytes of coefficients
-        // (675 MB at 4:2:0, 1350 MB at 4:4:4).
+        // Under the pixel cap, but a few kilobytes for hundreds of megabytes of libjpeg's
+        // coefficient arrays (675 MB at 4:2:0, 1350 MB at 4:4:4).
         QTest::newRow("progressive 15000 x 15000") << true << 15000 << 2;
         QTest::newRow("progressive 4:4:4 15000 x 15000") << true << 15000 << 1;
     }
@@ -437,54 +437,73 @@ private slots:
         QCOMPARE(GameState.CurrentPicturePath, std::string());
     }
 
-    // A multi-scan picture holds libjpeg's coefficients for the whole picture and plays
-    // whenever they fit under the memory cap; a one-scan picture needs none, whatever the cap.
-    // 321 x 241 at 4:2:0 rounds its luma blocks up to whole MCUs: 42 x 32 of them, and two
-    // chroma components of 21 x 16, 2016 blocks of 128 bytes.
+    // A multi-scan picture keeps coefficients for the whole picture, whole blocks only where
+    // the sampled pixels need them, and plays whenever the most they can take fits under the
+    // memory cap; a one-scan picture needs none, whatever the cap. Each row at its own target
+    // size (0 x 0: full size; 321 x 240 also through the game). libjpeg's own arrays would take
+    // 128 bytes a block: 321 x 241 at 4:2:0 rounds its luma blocks up to whole MCUs, 42 x 32 of
+    // them, and two chroma components of 21 x 16, 2016 blocks; 1203 x 917 at 4:2:0 152 x 116
+    // and twice 76 x 58, 26448 blocks; 6000 x 300 greyscale 750 x 38, 28500 blocks. The board
+    // samples every block of the small pictures, so they need more than libjpeg's arrays; few
+    // of the others' blocks are sampled at a small size, and a cap well under libjpeg's arrays
+    // holds them.
     void coefficientsUnderTheCap_data()
     {
         QTest::addColumn<JpegOptions>("options");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        QTest::addColumn<int>("targetWidth");
+        QTest::addColumn<int>("targetHeight");
         QTest::addColumn<qint64>("cap");
         QTest::addColumn<bool>("plays");
         JpegOptions progressive;
         progressive.progressive = true;
         JpegOptions progressive444 = progressive;
         progressive444.hSampling = progressive444.vSampling = 1;
+        JpegOptions progressiveGrey = progressive;
+        progressiveGrey.grey = true;
         JpegOptions baseline444;
         baseline444.hSampling = baseline444.vSampling = 1;
-        const qint64 coefficients420 = 2016 * 128, coefficients444 = 3 * 41 * 31 * 128;
-        QTest::newRow("progressive 4:2:0, cap 1 byte short") << progressive << 321 << 241 << coefficients420 - 1 << false;
-        QTest::newRow("progressive 4:2:0, cap 1 MiB over") << progressive << 321 << 241 << coefficients420 + (1 << 20) << true;
-        QTest::newRow("progressive 4:4:4, cap 1 byte short") << progressive444 << 321 << 241 << coefficients444 - 1 << false;
-        QTest::newRow("progressive 4:4:4, cap 1 MiB over") << progressive444 << 321 << 241 << coefficients444 + (1 << 20) << true;
-        QTest::newRow("baseline 4:4:4, cap of 1 byte") << baseline444 << 321 << 241 << qint64(1) << true;
+        const qint64 arrays420 = 2016 * 128, arrays444 = 3 * 41 * 31 * 128, arraysLarge = 26448 * 128, arraysWide = 28500 * 128;
+        QTest::newRow("progressive 4:2:0, cap 1 byte short of libjpeg's arrays") << progressive << 321 << 241 << 321 << 240 << arrays420 - 1 << false;
+        QTest::newRow("progressive 4:2:0, cap 1 MiB over") << progressive << 321 << 241 << 321 << 240 << arrays420 + (1 << 20) << true;
+        QTest::newRow("progressive 4:4:4, cap 1 byte short of libjpeg's arrays") << progressive444 << 321 << 241 << 321 << 240 << arrays444 - 1 << false;
+        QTest::newRow("progressive 4:4:4, cap 1 MiB over") << progressive444 << 321 << 241 << 0 << 0 << arrays444 + (1 << 20) << true;
+        QTest::newRow("progressive 4:2:0 at 16 x 12, cap a third of libjpeg's arrays") << progressive << 1203 << 917 << 16 << 12 << arraysLarge / 3 << true;
+        QTest::newRow("progressive 4:2:0 at full size, the same cap") << progressive << 1203 << 917 << 0 << 0 << arraysLarge / 3 << false;
+        QTest::newRow("progressive greyscale on the board, cap three quarters of libjpeg's arrays") << progressiveGrey << 6000 << 300 << 321 << 240 << arraysWide * 3 / 4 << true;
+        QTest::newRow("progressive greyscale at full size, the same cap") << progressiveGrey << 6000 << 300 << 0 << 0 << arraysWide * 3 / 4 << false;
+        QTest::newRow("baseline 4:4:4, cap of 1 byte") << baseline444 << 321 << 241 << 321 << 240 << qint64(1) << true;
         // A flat picture is the smallest file for its coefficients a whole file can be (a 500th of
-        // them here, in libjpeg's progression): out of proportion it is not, and it plays.
+        // libjpeg's arrays here, in libjpeg's progression): out of proportion it is not, and it plays.
         JpegOptions flat = progressive444;
         flat.quality = 75;
-        QTest::newRow("flat progressive 4:4:4, ample cap") << flat << 0 << 0 << (qint64(1) << 40) << true;
+        QTest::newRow("flat progressive 4:4:4, ample cap") << flat << 0 << 0 << 321 << 240 << (qint64(1) << 40) << true;
     }
     void coefficientsUnderTheCap()
     {
         QFETCH(JpegOptions, options);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(int, targetWidth);
+        QFETCH(int, targetHeight);
         QFETCH(qint64, cap);
         QFETCH(bool, plays);
         const Bitmap picture = width ? BusyPicture(width, height) : SolidBitmap(1600, 1200, RGB(90, 140, 200));
         const std::string bytes = EncodeJpeg(picture, options);
         WriteFile(Path("p.jpg"), bytes);
         SetJpegMemoryCapForTesting(std::uint64_t(cap));
-        LoadPuzzlePicture(Path("p.jpg"));
-        QCOMPARE(GameState.CurrentPicturePath, plays ? Path("p.jpg") : std::string());
         const Bitmap whole = DecodeWholeJpeg(bytes);
-        if (plays)
-            COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        if (targetWidth == BoardWidth && targetHeight == BoardHeight) {
+            LoadPuzzlePicture(Path("p.jpg"));
+            QCOMPARE(GameState.CurrentPicturePath, plays ? Path("p.jpg") : std::string());
+            if (plays)
+                COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        }
+        const Bitmap expected = targetWidth ? SampledTo(whole, targetWidth, targetHeight) : whole;
         for (const auto& [name, reader] : JpegReaders()) {
             try {
-                const std::string difference = PictureDifference(LoadJpegFile(Path("p.jpg"), 0, 0, reader), whole);
+                const std::string difference = PictureDifference(LoadJpegFile(Path("p.jpg"), targetWidth, targetHeight, reader), expected);
                 QVERIFY2(plays && difference.empty(), (difference + " (by the " + name + ")").c_str());
             } catch (const PictureError&) {
                 QVERIFY2(!plays, (std::string("refused by the ") + name).c_str());
