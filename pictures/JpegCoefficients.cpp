@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cstdlib>
 #include <cstring>
 #include <new>
 
@@ -84,16 +85,20 @@ void MarkKept(std::vector<std::uint8_t>& kept, const std::vector<std::int32_t>& 
 
 // One component's coefficients: for each block the mask of its nonzero coefficients, and for
 // each block row the nonzero values of its kept blocks and the nonzero DC values of the others,
-// in block order. libjpeg works in `window`, which holds rows [windowStart, windowStart + held).
+// in block order. libjpeg works in a window of `maxAccess` row buffers; row r lives in buffer
+// r % maxAccess while it is there, so rows that consecutive accesses share are expanded once.
 struct JpegCoefficients::Array {
     JDIMENSION blocksPerRow = 0, rows = 0, maxAccess = 0;
     std::vector<std::uint8_t> columnKept, rowKept;
     std::vector<std::uint64_t> masks;
     std::vector<std::vector<JCOEF>> values;
+    static constexpr JDIMENSION None = ~JDIMENSION(0);
     std::vector<JCOEF> window, packed;
-    std::vector<JBLOCKROW> windowRows;
-    JDIMENSION windowStart = 0, held = 0;
-    bool dirty = false, realized = false;
+    std::vector<JBLOCKROW> windowRows;   // each buffer
+    std::vector<JDIMENSION> heldRow;     // the row each buffer holds, or None
+    std::vector<std::uint8_t> dirty;     // whether libjpeg may have written it since
+    std::vector<JBLOCKROW> accessed;     // the rows of the last access, for libjpeg
+    bool realized = false;
 
     bool Kept(JDIMENSION row, JDIMENSION column) const { return rowKept[row] && columnKept[column]; }
 
@@ -106,10 +111,13 @@ struct JpegCoefficients::Array {
         windowRows.resize(maxAccess);
         for (JDIMENSION i = 0; i < maxAccess; ++i)
             windowRows[i] = reinterpret_cast<JBLOCKROW>(window.data() + std::size_t(i) * blocksPerRow * DCTSIZE2);
+        heldRow.assign(maxAccess, None);
+        dirty.assign(maxAccess, 0);
+        accessed.resize(maxAccess);
         realized = true;
     }
 
-    // Stores row `row` from window row `i`; may throw std::bad_alloc.
+    // Stores row `row` from window buffer `i`; may throw std::bad_alloc.
     void Fold(JDIMENSION row, JDIMENSION i)
     {
         const JBLOCKROW blocks = windowRows[i];
@@ -130,7 +138,7 @@ struct JpegCoefficients::Array {
         values[row].assign(packed.data(), out);
     }
 
-    // Puts row `row` into window row `i`. Any nonzero value stands in for the coefficients that
+    // Puts row `row` into window buffer `i`. Any nonzero value stands in for the coefficients that
     // are not kept: refinement only asks whether a coefficient is nonzero, and never makes one
     // zero, so the masks evolve as the true coefficients would.
     void Expand(JDIMENSION row, JDIMENSION i)
@@ -267,11 +275,10 @@ void JpegCoefficients::Realize(j_common_ptr cinfo)
         Fail(cinfo, JERR_OUT_OF_MEMORY);
 }
 
-// The rows asked for, in the window. libjpeg reads and writes whole iMCU rows of one array at
-// a time, each until it asks for the next; the window is folded back only if it may have
-// been written. A reader gets one row more where there is one: libjpeg-turbo 2.1's block
-// smoothing reads a row past what it asks for in the second iMCU row of a component of one
-// block row per iMCU row, which its own manager, holding the whole array, always has.
+// The rows asked for, in the window. A buffer is folded back only if libjpeg may have written
+// it. A reader gets one row more where there is one: libjpeg-turbo 2.1's block smoothing reads
+// a row past what it asks for in the second iMCU row of a component of one block row per iMCU
+// row, which its own manager, holding the whole array, always has.
 JBLOCKARRAY JpegCoefficients::Access(j_common_ptr cinfo, jvirt_barray_ptr handle, JDIMENSION startRow, JDIMENSION rows,
                                      boolean writable)
 {
@@ -283,23 +290,24 @@ JBLOCKARRAY JpegCoefficients::Access(j_common_ptr cinfo, jvirt_barray_ptr handle
         Fail(cinfo, JERR_BAD_VIRTUAL_ACCESS);
     Array& a = *array;
     const JDIMENSION wanted = writable ? rows : std::min({rows + 1, a.maxAccess, a.rows - startRow});
-    if (startRow < a.windowStart || startRow + wanted > a.windowStart + a.held) {
-        bool done = false;
-        try {
-            if (a.dirty)
-                for (JDIMENSION i = 0; i < a.held; ++i)
-                    a.Fold(a.windowStart + i, i);
-            done = true;
-        } catch (const std::bad_alloc&) {
+    bool done = false;
+    try {
+        for (JDIMENSION j = 0; j < wanted; ++j) {
+            const JDIMENSION row = startRow + j, i = row % a.maxAccess;
+            if (a.heldRow[i] != row) {
+                if (a.dirty[i])
+                    a.Fold(a.heldRow[i], i);
+                a.Expand(row, i);
+                a.heldRow[i] = row;
+                a.dirty[i] = 0;
+            }
+            a.dirty[i] = a.dirty[i] || (writable && j < rows);
+            a.accessed[j] = a.windowRows[i];
         }
-        if (!done)
-            Fail(cinfo, JERR_OUT_OF_MEMORY);
-        a.dirty = false;
-        a.windowStart = startRow;
-        a.held = wanted;
-        for (JDIMENSION i = 0; i < wanted; ++i)
-            a.Expand(startRow + i, i);
+        done = true;
+    } catch (const std::bad_alloc&) {
     }
-    a.dirty = a.dirty || writable;
-    return a.windowRows.data() + (startRow - a.windowStart);
+    if (!done)
+        Fail(cinfo, JERR_OUT_OF_MEMORY);
+    return a.accessed.data();
 }
