@@ -44,6 +44,22 @@ std::uint64_t NonzeroMask(const JCOEF* block)
 #endif
 }
 
+// Writes 1 where `mask` has a bit set and 0 elsewhere, to all 64 coefficients.
+void Placeholders(JCOEF* block, std::uint64_t mask)
+{
+#ifdef __SSE2__
+    const __m128i bits = _mm_setr_epi16(1, 2, 4, 8, 16, 32, 64, 128);
+    for (int i = 0; i < DCTSIZE2; i += 8) {
+        const __m128i byte = _mm_set1_epi16(short((mask >> i) & 0xFF));
+        const __m128i set = _mm_cmpeq_epi16(_mm_and_si128(byte, bits), bits);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(block + i), _mm_srli_epi16(set, 15));
+    }
+#else
+    for (int i = 0; i < DCTSIZE2; ++i)
+        block[i] = JCOEF((mask >> i) & 1);
+#endif
+}
+
 // Marks the blocks (of 8 samples) of one component, along one direction, that the picture
 // pixels at `pixels` read. A component at the full factor gives each pixel its own sample. At
 // half of it libjpeg's smooth upsampling blends the nearest sample with the next nearest: the
@@ -158,10 +174,9 @@ struct JpegCoefficients::Array {
                     block[std::countr_zero(m)] = *in++;
                 continue;
             }
+            Placeholders(block, m);
             if (m & 1)
                 block[0] = *in++;
-            for (m &= ~std::uint64_t(1); m; m &= m - 1)
-                block[std::countr_zero(m)] = 1;
         }
     }
 };
