@@ -181,11 +181,6 @@ struct JpegCoefficients::Array {
     }
 };
 
-bool JpegCoefficients::Serves(const jpeg_decompress_struct& cinfo)
-{
-    return jpeg_has_multiple_scans(const_cast<j_decompress_ptr>(&cinfo)) && !cinfo.arith_code;
-}
-
 std::uint64_t JpegCoefficients::LeastBytes(const jpeg_decompress_struct& cinfo)
 {
     std::uint64_t bytes = 0;

@@ -14,23 +14,19 @@
 // controller reaches them. It keeps every nonzero coefficient only of the blocks that the
 // sampled pixels depend on: the block under each sampled pixel and, for subsampled components,
 // the blocks of the samples that upsampling blends in. Of every other block it keeps which
-// coefficients are nonzero, which is all that decoding later refinement scans depends on, and
+// coefficients are nonzero, which is all that decoding later refinement scans depends on
+// (Huffman or arithmetic coded), and
 // the DC coefficient, which libjpeg's block smoothing of an incompletely coded picture reads
 // around each block. libjpeg works in a window of a few block rows that is expanded from the
 // store before each access and folded back after. The pixels of blocks outside the set are
 // wrong, and none of them is sampled.
 class JpegCoefficients {
 public:
-    // Whether the store serves a picture whose header `cinfo` has read: Huffman-coded with more
-    // than one scan. Arithmetic refinement also reads the bits of a coefficient below the one it
-    // refines, which a mask does not keep, so those pictures keep libjpeg's own arrays.
-    static bool Serves(const jpeg_decompress_struct& cinfo);
-
     // The least any sampling of the picture needs: the mask and DC of every block.
     static std::uint64_t LeastBytes(const jpeg_decompress_struct& cinfo);
 
     // Plans the store for source pixels (columns[x], rows[y]), each list increasing, of a
-    // picture it serves whose header has been read.
+    // multi-scan picture whose header has been read.
     JpegCoefficients(const jpeg_decompress_struct& cinfo, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows);
     ~JpegCoefficients();

@@ -71,13 +71,10 @@ public:
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
             return false;
         if (jpeg_has_multiple_scans(&cinfo_)) {
-            // Where the compact store serves the picture it needs at least a mask for each
-            // block, whatever is sampled; the rest of its need is known once the sampled pixels
-            // are (Start).
-            const std::uint64_t coefficients = CoefficientBytes();
-            const std::uint64_t needed = JpegCoefficients::Serves(cinfo_) ? JpegCoefficients::LeastBytes(cinfo_) : coefficients;
+            // The compact store needs at least a mask for each block, whatever is sampled; the
+            // rest of its need is known once the sampled pixels are (Start).
             cap_ = JpegMemoryCap();
-            if (coefficients / MaxCoefficientBytesPerFileByte > fileSize || needed > cap_)
+            if (CoefficientBytes() / MaxCoefficientBytesPerFileByte > fileSize || JpegCoefficients::LeastBytes(cinfo_) > cap_)
                 return false;
             // libjpeg checks its whole working memory against the cap as decoding starts.
             cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(cap_, LONG_MAX));
@@ -98,8 +95,8 @@ public:
         return true;
     }
 
-    // The whole-picture coefficient arrays libjpeg allocates for a multi-scan picture that the
-    // compact store does not serve, the measure of what its header claims: each
+    // The whole-picture coefficient arrays libjpeg would allocate for a multi-scan picture, the
+    // measure of what its header claims: each
     // component's blocks, rounded up to whole MCUs, 64 coefficients of 2 bytes each.
     std::uint64_t CoefficientBytes() const
     {
@@ -128,12 +125,12 @@ public:
     }
 #endif
 
-    // A multi-scan picture the compact store serves keeps its coefficients there, whole only
-    // for the blocks that the pixels at (columns[x], rows[y]) need; refused when even that
-    // could exceed the cap.
+    // A multi-scan picture keeps its coefficients in the compact store, whole only for the
+    // blocks that the pixels at (columns[x], rows[y]) need; refused when even that could
+    // exceed the cap.
     bool Start(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
     {
-        if (jpeg_has_multiple_scans(&cinfo_) && JpegCoefficients::Serves(cinfo_)) {
+        if (jpeg_has_multiple_scans(&cinfo_)) {
             coefficients_ = std::make_unique<JpegCoefficients>(cinfo_, columns, rows);
             if (coefficients_->MostBytes() > cap_)
                 return false;

@@ -237,6 +237,8 @@ private slots:
         progressiveGrey.progressive = true;
         JpegOptions progressiveRestarts = restarts;
         progressiveRestarts.progressive = true;
+        JpegOptions progressiveArithmetic = progressive;
+        progressiveArithmetic.arithmetic = true;
         // Large enough that many blocks hold no sampled pixel, odd enough to end mid-block;
         // 642 x 481 samples rows on both sides of every iMCU boundary; the narrow ones have
         // chroma rows of two, three and five samples, where libjpeg changes its filter; 24 x 8000
@@ -254,6 +256,7 @@ private slots:
             QTest::newRow("progressive 4:2:2 " + size) << progressive422 << w << h;
             QTest::newRow("progressive greyscale " + size) << progressiveGrey << w << h;
             QTest::newRow("progressive restart markers " + size) << progressiveRestarts << w << h;
+            QTest::newRow("progressive arithmetic " + size) << progressiveArithmetic << w << h;
         }
     }
     void jpegEqualsWholeDecode()
@@ -374,11 +377,14 @@ private slots:
         h1v1.hSampling = h1v1.vSampling = 1;
         JpegOptions grey = h2v2;
         grey.grey = true;
+        JpegOptions arithmetic = h2v2;
+        arithmetic.arithmetic = true;
         for (const double kept : {0.05, 0.2, 0.5, 0.8, 0.97}) {
             const QByteArray part = QByteArray::number(int(kept * 100)) + " %";
             QTest::newRow("4:2:0, " + part) << h2v2 << kept;
             QTest::newRow("4:4:4, " + part) << h1v1 << kept;
             QTest::newRow("greyscale, " + part) << grey << kept;
+            QTest::newRow("arithmetic 4:2:0, " + part) << arithmetic << kept;
         }
     }
     void truncatedProgressiveIsDrawnAsDecoded()
