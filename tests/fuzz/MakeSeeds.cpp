@@ -92,6 +92,9 @@ int main(int argc, char** argv)
     options.progressive = options.grey = true;
     WriteFile(root / "jpeg" / "progressive-grey.jpg", EncodeJpeg(picture, options));
     options = JpegOptions{};
+    options.progressive = options.arithmetic = true;
+    WriteFile(root / "jpeg" / "progressive-arithmetic.jpg", EncodeJpeg(picture, options));
+    options = JpegOptions{};
     options.grey = true;
     WriteFile(root / "jpeg" / "grey.jpg", EncodeJpeg(picture, options));
     return 0;
