@@ -2,6 +2,7 @@
 // reader on libjpeg's public interface, or by the sampled reader (JpegSampled.cpp) where it is built.
 #include "pictures/JpegFile.h"
 
+#include "pictures/JpegCoefficients.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureFile.h"
 #include "pictures/Sampling.h"
@@ -10,6 +11,7 @@
 #include <climits>
 #include <csetjmp>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -69,12 +71,13 @@ public:
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
             return false;
         if (jpeg_has_multiple_scans(&cinfo_)) {
-            const std::uint64_t coefficients = CoefficientBytes();
-            const std::uint64_t cap = JpegMemoryCap();
-            if (coefficients / MaxCoefficientBytesPerFileByte > fileSize || coefficients > cap)
+            // The compact store needs at least a mask for each block, whatever is sampled; the
+            // rest of its need is known once the sampled pixels are (Start).
+            cap_ = JpegMemoryCap();
+            if (CoefficientBytes() / MaxCoefficientBytesPerFileByte > fileSize || JpegCoefficients::LeastBytes(cinfo_) > cap_)
                 return false;
             // libjpeg checks its whole working memory against the cap as decoding starts.
-            cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(cap, LONG_MAX));
+            cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(cap_, LONG_MAX));
         }
         cinfo_.dct_method = JDCT_ISLOW;
         cinfo_.scale_num = cinfo_.scale_denom = 1;
@@ -92,7 +95,8 @@ public:
         return true;
     }
 
-    // The whole-picture coefficient arrays libjpeg allocates for a multi-scan picture: each
+    // The whole-picture coefficient arrays libjpeg would allocate for a multi-scan picture, the
+    // measure of what its header claims: each
     // component's blocks, rounded up to whole MCUs, 64 coefficients of 2 bytes each.
     std::uint64_t CoefficientBytes() const
     {
@@ -121,8 +125,17 @@ public:
     }
 #endif
 
-    bool Start()
+    // A multi-scan picture keeps its coefficients in the compact store, whole only for the
+    // blocks that the pixels at (columns[x], rows[y]) need; refused when even that could
+    // exceed the cap.
+    bool Start(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
     {
+        if (jpeg_has_multiple_scans(&cinfo_)) {
+            coefficients_ = std::make_unique<JpegCoefficients>(cinfo_, columns, rows);
+            if (coefficients_->MostBytes() > cap_)
+                return false;
+            coefficients_->Install(cinfo_);
+        }
         if (setjmp(errors_.step))
             return false;
         jpeg_start_decompress(&cinfo_);
@@ -176,6 +189,8 @@ private:
     jpeg_decompress_struct cinfo_{};
     ErrorManager errors_{};
     JSAMPARRAY row_ = nullptr;
+    std::uint64_t cap_ = 0;   // the memory cap of a multi-scan picture
+    std::unique_ptr<JpegCoefficients> coefficients_;
 };
 
 [[noreturn]] void NotValid()
@@ -206,7 +221,7 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegRea
 #else
     (void)reader;
 #endif
-    if (!decoder.Start())
+    if (!decoder.Start(columns, rows))
         NotValid();
     std::int32_t decoded = -1;
     for (std::int32_t t = 0; t < height; ++t) {

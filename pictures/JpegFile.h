@@ -9,9 +9,11 @@
 #include <string>
 #include <utility>
 
-// A progressive (or any multi-scan) picture keeps libjpeg's coefficients for the whole picture,
-// 128 bytes for each 8 x 8 block of each component. Such a picture is refused from its header
-// alone when its coefficients would need more than this many bytes for each byte of the file.
+// A progressive (or any multi-scan) picture is decoded into coefficients of the whole picture:
+// libjpeg's arrays take 128 bytes for each 8 x 8 block of each component, the compact store
+// (JpegCoefficients.h) whole blocks only where sampled pixels read them and a few bytes for
+// every other. Such a picture is refused from its header alone when libjpeg's arrays would need
+// more than this many bytes for each byte of the file.
 // A Huffman-coded DC scan spends at least one bit on each block, so no whole, well-formed file
 // of that coding reaches it (a picture of one flat colour in libjpeg's progression needs 500),
 // while a few kilobytes that claim hundreds of megapixels do: those are cut short or forged.
@@ -21,8 +23,9 @@ inline constexpr std::uint64_t MaxCoefficientBytesPerFileByte = 1024;
 
 // The most working memory libjpeg may take for one picture: the smallest of a quarter of the
 // physical memory, the room left under the cgroup's limit and the room left under the
-// address-space limit; at least one byte. A picture whose coefficients need more is refused as
-// soon as decoding starts, before they are allocated.
+// address-space limit; at least one byte. A picture whose coefficients could need more is
+// refused as soon as decoding starts, before they are allocated: for the compact store, the
+// most it can take for the pixels sampled.
 std::uint64_t JpegMemoryCap(const MemoryBounds& bounds);
 
 // The cap that loads apply: the machine's, read afresh for each multi-scan picture, or the

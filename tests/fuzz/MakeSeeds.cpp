@@ -82,7 +82,18 @@ int main(int argc, char** argv)
     WriteFile(root / "jpeg" / "restarts.jpg", EncodeJpeg(picture, options));
     options = JpegOptions{};
     options.progressive = true;
-    WriteFile(root / "jpeg" / "progressive.jpg", EncodeJpeg(picture, options));
+    const std::string progressive = EncodeJpeg(picture, options);
+    WriteFile(root / "jpeg" / "progressive.jpg", progressive);
+    // Cut in its refinement scans: libjpeg smooths blocks from the DC values around them.
+    WriteFile(root / "jpeg" / "progressive-cut.jpg", progressive.substr(0, progressive.size() * 3 / 4));
+    options.hSampling = options.vSampling = 1;
+    WriteFile(root / "jpeg" / "progressive444.jpg", EncodeJpeg(picture, options));
+    options = JpegOptions{};
+    options.progressive = options.grey = true;
+    WriteFile(root / "jpeg" / "progressive-grey.jpg", EncodeJpeg(picture, options));
+    options = JpegOptions{};
+    options.progressive = options.arithmetic = true;
+    WriteFile(root / "jpeg" / "progressive-arithmetic.jpg", EncodeJpeg(picture, options));
     options = JpegOptions{};
     options.grey = true;
     WriteFile(root / "jpeg" / "grey.jpg", EncodeJpeg(picture, options));

@@ -231,6 +231,14 @@ private slots:
         progressive.progressive = true;
         JpegOptions progressive444 = h1v1;
         progressive444.progressive = true;
+        JpegOptions progressive422 = h2v1;
+        progressive422.progressive = true;
+        JpegOptions progressiveGrey = grey;
+        progressiveGrey.progressive = true;
+        JpegOptions progressiveRestarts = restarts;
+        progressiveRestarts.progressive = true;
+        JpegOptions progressiveArithmetic = progressive;
+        progressiveArithmetic.arithmetic = true;
         // Large enough that many blocks hold no sampled pixel, odd enough to end mid-block;
         // 642 x 481 samples rows on both sides of every iMCU boundary; the narrow ones have
         // chroma rows of two, three and five samples, where libjpeg changes its filter; 24 x 8000
@@ -245,6 +253,10 @@ private slots:
             QTest::newRow("restart markers " + size) << restarts << w << h;
             QTest::newRow("progressive " + size) << progressive << w << h;
             QTest::newRow("progressive 4:4:4 " + size) << progressive444 << w << h;
+            QTest::newRow("progressive 4:2:2 " + size) << progressive422 << w << h;
+            QTest::newRow("progressive greyscale " + size) << progressiveGrey << w << h;
+            QTest::newRow("progressive restart markers " + size) << progressiveRestarts << w << h;
+            QTest::newRow("progressive arithmetic " + size) << progressiveArithmetic << w << h;
         }
     }
     void jpegEqualsWholeDecode()
@@ -386,6 +398,52 @@ private slots:
 #endif
     }
 
+    // A progressive file cut short: the scans that did not arrive leave coefficients out or
+    // short of their last bits, and libjpeg smooths each block from the DC values around it.
+    // Cut in the first scans (DC only for part of the picture), in the luma's first AC scans, and
+    // in the refinement scans. Each reader at the board's size, at a small size that keeps few
+    // blocks whole, and at full size.
+    void truncatedProgressiveIsDrawnAsDecoded_data()
+    {
+        QTest::addColumn<JpegOptions>("options");
+        QTest::addColumn<double>("kept");   // the part of the file left
+        JpegOptions h2v2;
+        h2v2.progressive = true;
+        JpegOptions h1v1 = h2v2;
+        h1v1.hSampling = h1v1.vSampling = 1;
+        JpegOptions grey = h2v2;
+        grey.grey = true;
+        JpegOptions arithmetic = h2v2;
+        arithmetic.arithmetic = true;
+        for (const double kept : {0.05, 0.2, 0.5, 0.8, 0.97}) {
+            const QByteArray part = QByteArray::number(int(kept * 100)) + " %";
+            QTest::newRow("4:2:0, " + part) << h2v2 << kept;
+            QTest::newRow("4:4:4, " + part) << h1v1 << kept;
+            QTest::newRow("greyscale, " + part) << grey << kept;
+            QTest::newRow("arithmetic 4:2:0, " + part) << arithmetic << kept;
+        }
+    }
+    void truncatedProgressiveIsDrawnAsDecoded()
+    {
+        QFETCH(JpegOptions, options);
+        QFETCH(double, kept);
+        const std::string bytes = EncodeJpeg(BusyPicture(1203, 917), options);
+        const std::string cut = bytes.substr(0, std::size_t(double(bytes.size()) * kept));
+        WriteFile(Path("cut.jpg"), cut);
+        const Bitmap whole = DecodeWholeJpeg(cut);
+        LoadPuzzlePicture(Path("cut.jpg"));
+        QCOMPARE(GameState.CurrentPicturePath, Path("cut.jpg"));
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{37, 23}, std::pair{0, 0}}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(Path("cut.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                              std::to_string(h) + ")")
+                                                 .c_str());
+            }
+    }
+
     // Headers that claim enormous sizes are refused before any picture memory is taken, on a
     // machine whatever its memory: the cap is set far above any of these pictures' needs.
     void hugeClaimedSizes_data()
@@ -395,8 +453,8 @@ private slots:
         QTest::addColumn<int>("chromaSampling");
         QTest::newRow("baseline 65000 x 65000") << false << 65000 << 2;
         QTest::newRow("progressive 65000 x 65000") << true << 65000 << 2;
-        // Under the pixel cap, but a few kilobytes for hundreds of megabytes of coefficients
-        // (675 MB at 4:2:0, 1350 MB at 4:4:4).
+        // Under the pixel cap, but a few kilobytes for hundreds of megabytes of libjpeg's
+        // coefficient arrays (675 MB at 4:2:0, 1350 MB at 4:4:4).
         QTest::newRow("progressive 15000 x 15000") << true << 15000 << 2;
         QTest::newRow("progressive 4:4:4 15000 x 15000") << true << 15000 << 1;
     }
@@ -421,54 +479,73 @@ private slots:
         QCOMPARE(GameState.CurrentPicturePath, std::string());
     }
 
-    // A multi-scan picture holds libjpeg's coefficients for the whole picture and plays
-    // whenever they fit under the memory cap; a one-scan picture needs none, whatever the cap.
-    // 321 x 241 at 4:2:0 rounds its luma blocks up to whole MCUs: 42 x 32 of them, and two
-    // chroma components of 21 x 16, 2016 blocks of 128 bytes.
+    // A multi-scan picture keeps coefficients for the whole picture, whole blocks only where
+    // the sampled pixels need them, and plays whenever the most they can take fits under the
+    // memory cap; a one-scan picture needs none, whatever the cap. Each row at its own target
+    // size (0 x 0: full size; 321 x 240 also through the game). libjpeg's own arrays would take
+    // 128 bytes a block: 321 x 241 at 4:2:0 rounds its luma blocks up to whole MCUs, 42 x 32 of
+    // them, and two chroma components of 21 x 16, 2016 blocks; 1203 x 917 at 4:2:0 152 x 116
+    // and twice 76 x 58, 26448 blocks; 6000 x 300 greyscale 750 x 38, 28500 blocks. The board
+    // samples every block of the small pictures, so they need more than libjpeg's arrays; few
+    // of the others' blocks are sampled at a small size, and a cap well under libjpeg's arrays
+    // holds them.
     void coefficientsUnderTheCap_data()
     {
         QTest::addColumn<JpegOptions>("options");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        QTest::addColumn<int>("targetWidth");
+        QTest::addColumn<int>("targetHeight");
         QTest::addColumn<qint64>("cap");
         QTest::addColumn<bool>("plays");
         JpegOptions progressive;
         progressive.progressive = true;
         JpegOptions progressive444 = progressive;
         progressive444.hSampling = progressive444.vSampling = 1;
+        JpegOptions progressiveGrey = progressive;
+        progressiveGrey.grey = true;
         JpegOptions baseline444;
         baseline444.hSampling = baseline444.vSampling = 1;
-        const qint64 coefficients420 = 2016 * 128, coefficients444 = 3 * 41 * 31 * 128;
-        QTest::newRow("progressive 4:2:0, cap 1 byte short") << progressive << 321 << 241 << coefficients420 - 1 << false;
-        QTest::newRow("progressive 4:2:0, cap 1 MiB over") << progressive << 321 << 241 << coefficients420 + (1 << 20) << true;
-        QTest::newRow("progressive 4:4:4, cap 1 byte short") << progressive444 << 321 << 241 << coefficients444 - 1 << false;
-        QTest::newRow("progressive 4:4:4, cap 1 MiB over") << progressive444 << 321 << 241 << coefficients444 + (1 << 20) << true;
-        QTest::newRow("baseline 4:4:4, cap of 1 byte") << baseline444 << 321 << 241 << qint64(1) << true;
+        const qint64 arrays420 = 2016 * 128, arrays444 = 3 * 41 * 31 * 128, arraysLarge = 26448 * 128, arraysWide = 28500 * 128;
+        QTest::newRow("progressive 4:2:0, cap 1 byte short of libjpeg's arrays") << progressive << 321 << 241 << 321 << 240 << arrays420 - 1 << false;
+        QTest::newRow("progressive 4:2:0, cap 1 MiB over") << progressive << 321 << 241 << 321 << 240 << arrays420 + (1 << 20) << true;
+        QTest::newRow("progressive 4:4:4, cap 1 byte short of libjpeg's arrays") << progressive444 << 321 << 241 << 321 << 240 << arrays444 - 1 << false;
+        QTest::newRow("progressive 4:4:4, cap 1 MiB over") << progressive444 << 321 << 241 << 0 << 0 << arrays444 + (1 << 20) << true;
+        QTest::newRow("progressive 4:2:0 at 16 x 12, cap a third of libjpeg's arrays") << progressive << 1203 << 917 << 16 << 12 << arraysLarge / 3 << true;
+        QTest::newRow("progressive 4:2:0 at full size, the same cap") << progressive << 1203 << 917 << 0 << 0 << arraysLarge / 3 << false;
+        QTest::newRow("progressive greyscale on the board, cap three quarters of libjpeg's arrays") << progressiveGrey << 6000 << 300 << 321 << 240 << arraysWide * 3 / 4 << true;
+        QTest::newRow("progressive greyscale at full size, the same cap") << progressiveGrey << 6000 << 300 << 0 << 0 << arraysWide * 3 / 4 << false;
+        QTest::newRow("baseline 4:4:4, cap of 1 byte") << baseline444 << 321 << 241 << 321 << 240 << qint64(1) << true;
         // A flat picture is the smallest file for its coefficients a whole file can be (a 500th of
-        // them here, in libjpeg's progression): out of proportion it is not, and it plays.
+        // libjpeg's arrays here, in libjpeg's progression): out of proportion it is not, and it plays.
         JpegOptions flat = progressive444;
         flat.quality = 75;
-        QTest::newRow("flat progressive 4:4:4, ample cap") << flat << 0 << 0 << (qint64(1) << 40) << true;
+        QTest::newRow("flat progressive 4:4:4, ample cap") << flat << 0 << 0 << 321 << 240 << (qint64(1) << 40) << true;
     }
     void coefficientsUnderTheCap()
     {
         QFETCH(JpegOptions, options);
         QFETCH(int, width);
         QFETCH(int, height);
+        QFETCH(int, targetWidth);
+        QFETCH(int, targetHeight);
         QFETCH(qint64, cap);
         QFETCH(bool, plays);
         const Bitmap picture = width ? BusyPicture(width, height) : SolidBitmap(1600, 1200, RGB(90, 140, 200));
         const std::string bytes = EncodeJpeg(picture, options);
         WriteFile(Path("p.jpg"), bytes);
         SetJpegMemoryCapForTesting(std::uint64_t(cap));
-        LoadPuzzlePicture(Path("p.jpg"));
-        QCOMPARE(GameState.CurrentPicturePath, plays ? Path("p.jpg") : std::string());
         const Bitmap whole = DecodeWholeJpeg(bytes);
-        if (plays)
-            COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        if (targetWidth == BoardWidth && targetHeight == BoardHeight) {
+            LoadPuzzlePicture(Path("p.jpg"));
+            QCOMPARE(GameState.CurrentPicturePath, plays ? Path("p.jpg") : std::string());
+            if (plays)
+                COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        }
+        const Bitmap expected = targetWidth ? SampledTo(whole, targetWidth, targetHeight) : whole;
         for (const auto& [name, reader] : JpegReaders()) {
             try {
-                const std::string difference = PictureDifference(LoadJpegFile(Path("p.jpg"), 0, 0, reader), whole);
+                const std::string difference = PictureDifference(LoadJpegFile(Path("p.jpg"), targetWidth, targetHeight, reader), expected);
                 QVERIFY2(plays && difference.empty(), (difference + " (by the " + name + ")").c_str());
             } catch (const PictureError&) {
                 QVERIFY2(!plays, (std::string("refused by the ") + name).c_str());

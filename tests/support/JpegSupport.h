@@ -17,6 +17,7 @@ struct JpegOptions {
     bool progressive = false;
     int restartRows = 0;   // a restart marker every n MCU rows
     int quality = 90;
+    bool arithmetic = false;   // arithmetic coding in place of Huffman's
 };
 
 inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
@@ -39,6 +40,7 @@ inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
         cinfo.comp_info[0].v_samp_factor = options.vSampling;
     }
     cinfo.restart_in_rows = options.restartRows;
+    cinfo.arith_code = options.arithmetic ? TRUE : FALSE;
     if (options.progressive)
         jpeg_simple_progression(&cinfo);
     jpeg_start_compress(&cinfo, TRUE);
