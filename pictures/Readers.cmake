@@ -13,7 +13,8 @@ set(_PICTARIA_READERS_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 set(PICTARIA_READERS_BITMAP ${_PICTARIA_READERS_ROOT}/engine/Bitmap.h ${_PICTARIA_READERS_ROOT}/engine/Bitmap.cpp)
 # The sampled JPEG reader, added only where its check passes against the installed libjpeg-turbo.
 set(PICTARIA_READERS_SAMPLED_JPEG
-    ${_PICTARIA_READERS_ROOT}/pictures/JpegSampled.h ${_PICTARIA_READERS_ROOT}/pictures/JpegSampled.cpp)
+    ${_PICTARIA_READERS_ROOT}/pictures/JpegSampled.h ${_PICTARIA_READERS_ROOT}/pictures/JpegSampled.cpp
+    ${_PICTARIA_READERS_ROOT}/pictures/JpegPixels.h ${_PICTARIA_READERS_ROOT}/pictures/JpegPixels.cpp)
 
 find_package(JPEG REQUIRED)
 include(${_PICTARIA_READERS_ROOT}/cmake/SampledJpeg.cmake)

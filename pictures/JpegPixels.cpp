@@ -1,0 +1,154 @@
+// pictures/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
+#include "pictures/JpegPixels.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+using Sum = std::int64_t;
+
+constexpr int ConstBits = 13, Pass1Bits = 2;
+constexpr unsigned RangeMask = 1023;   // libjpeg's RANGE_MASK for 8-bit samples
+
+// libjpeg's one-dimensional butterfly, as both of its passes run it, up to the rounding: each
+// output before DESCALE. Every step is an integer sum or product, so each output is a fixed
+// integer combination of the inputs, which MakeWeights reads off with unit inputs.
+constexpr std::array<Sum, 8> Butterfly(const std::array<Sum, 8>& in)
+{
+    Sum z2 = in[2], z3 = in[6];
+    Sum z1 = (z2 + z3) * 4433;     // FIX_0_541196100
+    Sum tmp2 = z1 + z3 * -15137;   // FIX_1_847759065
+    Sum tmp3 = z1 + z2 * 6270;     // FIX_0_765366865
+    z2 = in[0];
+    z3 = in[4];
+    Sum tmp0 = (z2 + z3) * (Sum(1) << ConstBits);
+    Sum tmp1 = (z2 - z3) * (Sum(1) << ConstBits);
+    const Sum tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+
+    tmp0 = in[7];
+    tmp1 = in[5];
+    tmp2 = in[3];
+    tmp3 = in[1];
+    z1 = tmp0 + tmp3;
+    z2 = tmp1 + tmp2;
+    z3 = tmp0 + tmp2;
+    Sum z4 = tmp1 + tmp3;
+    const Sum z5 = (z3 + z4) * 9633;   // FIX_1_175875602
+    tmp0 *= 2446;                      // FIX_0_298631336
+    tmp1 *= 16819;                     // FIX_2_053119869
+    tmp2 *= 25172;                     // FIX_3_072711026
+    tmp3 *= 12299;                     // FIX_1_501321110
+    z1 *= -7373;                       // FIX_0_899976223
+    z2 *= -20995;                      // FIX_2_562915447
+    z3 *= -16069;                      // FIX_1_961570560
+    z4 *= -3196;                       // FIX_0_390180644
+    z3 += z5;
+    z4 += z5;
+    tmp0 += z1 + z3;
+    tmp1 += z2 + z4;
+    tmp2 += z2 + z3;
+    tmp3 += z1 + z4;
+    return {tmp10 + tmp3, tmp11 + tmp2, tmp12 + tmp1, tmp13 + tmp0, tmp13 - tmp0, tmp12 - tmp1, tmp11 - tmp2, tmp10 - tmp3};
+}
+
+// weights[o][i]: what input i adds to output o, before rounding.
+constexpr std::array<std::array<std::int32_t, 8>, 8> MakeWeights()
+{
+    std::array<std::array<std::int32_t, 8>, 8> weights{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::array<Sum, 8> unit{};
+        unit[i] = 1;
+        const std::array<Sum, 8> out = Butterfly(unit);
+        for (std::size_t o = 0; o < 8; ++o)
+            weights[o][i] = std::int32_t(out[o]);
+    }
+    return weights;
+}
+
+constexpr auto Weights = MakeWeights();
+
+// libjpeg's DESCALE: add half, then shift right arithmetically.
+constexpr Sum Descale(Sum x, int n)
+{
+    return (x + (Sum(1) << (n - 1))) >> n;
+}
+
+// Bit i set where coefficient i is not zero; four at a time, as most of a block is zero.
+std::uint64_t NonzeroCoefficients(const JCOEF* coefficients)
+{
+    std::uint64_t nonzero = 0;
+    for (int g = 0; g < 64; g += 4) {
+        std::uint64_t four = 0;
+        std::memcpy(&four, coefficients + g, sizeof four);
+        if (four != 0)
+            for (int i = g; i < g + 4; ++i)
+                nonzero |= std::uint64_t(coefficients[i] != 0) << i;
+    }
+    return nonzero;
+}
+
+}   // namespace
+
+void TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation, const JSAMPLE* rangeLimit,
+                     unsigned rows, unsigned columns, JSAMPARRAY output, JDIMENSION column)
+{
+    const std::uint64_t nonzero = NonzeroCoefficients(coefficients);
+    if ((nonzero & ~std::uint64_t(1)) == 0) {
+        // The DC term alone: libjpeg's shortcuts for a column and for a row whose AC terms are
+        // all zero, which give every pixel of the block this one value.
+        const auto pass1 = std::int32_t(Sum(coefficients[0] * quantisation[0]) * (1 << Pass1Bits));
+        const JSAMPLE value = rangeLimit[std::uint64_t(Descale(pass1, Pass1Bits + 3)) & RangeMask];
+        for (unsigned r = rows; r != 0; r &= r - 1) {
+            JSAMPLE* out = output[std::countr_zero(r)] + column;
+            for (unsigned c = columns; c != 0; c &= c - 1)
+                out[std::countr_zero(c)] = value;
+        }
+        return;
+    }
+
+    // The dequantised nonzero terms, and the columns that hold any: in the others the column
+    // pass gives zero on every row.
+    struct Term {
+        std::int32_t value;
+        int row, column;
+    };
+    std::array<Term, 64> terms;
+    int count = 0;
+    unsigned usedColumns = 0;
+    for (std::uint64_t bits = nonzero; bits != 0; bits &= bits - 1) {
+        const int i = std::countr_zero(bits);
+        terms[std::size_t(count++)] = {coefficients[i] * quantisation[i], i / 8, i % 8};
+        usedColumns |= 1u << (i % 8);
+    }
+
+    for (unsigned r = rows; r != 0; r &= r - 1) {
+        const int row = std::countr_zero(r);
+        // The column pass, for this row only. Where a column's AC terms are all zero libjpeg
+        // takes a shortcut, DC times 2^PASS1_BITS, which this equals: the DC weight is
+        // 2^CONST_BITS on every row.
+        const std::array<std::int32_t, 8>& down = Weights[std::size_t(row)];
+        std::array<Sum, 8> sums{};
+        for (int t = 0; t < count; ++t)
+            sums[std::size_t(terms[std::size_t(t)].column)] += Sum(down[std::size_t(terms[std::size_t(t)].row)]) * terms[std::size_t(t)].value;
+        std::array<std::int32_t, 8> pass1{};
+        for (unsigned c = usedColumns; c != 0; c &= c - 1) {
+            const auto j = std::size_t(std::countr_zero(c));
+            pass1[j] = std::int32_t(Descale(sums[j], ConstBits - Pass1Bits));
+        }
+        // The row pass, for the wanted columns only; libjpeg's shortcut for a row of zero AC
+        // terms gives what the full sum gives, for the same reason.
+        JSAMPLE* out = output[row] + column;
+        for (unsigned c = columns; c != 0; c &= c - 1) {
+            const int x = std::countr_zero(c);
+            const std::array<std::int32_t, 8>& across = Weights[std::size_t(x)];
+            Sum sum = 0;
+            for (unsigned u = usedColumns; u != 0; u &= u - 1) {
+                const auto j = std::size_t(std::countr_zero(u));
+                sum += Sum(across[j]) * pass1[j];
+            }
+            out[x] = rangeLimit[std::uint64_t(Descale(sum, ConstBits + Pass1Bits + 3)) & RangeMask];
+        }
+    }
+}
