@@ -12,6 +12,12 @@ using Sum = std::int64_t;
 constexpr int ConstBits = 13, Pass1Bits = 2;
 constexpr unsigned RangeMask = 1023;   // libjpeg's RANGE_MASK for 8-bit samples
 
+// libjpeg-turbo's transform of a whole block, vectorised, costs about what finding out that a
+// block holds a DC term alone costs; so these paths pay only where a block gives one pixel, as
+// most blocks of a large picture do on the board, and blocks with more terms are always left to
+// it. Measured, not guessed: a path for any few terms lost time on photos.
+constexpr int PixelsAtMost = 1;
+
 // libjpeg's one-dimensional butterfly, as both of its passes run it, up to the rounding: each
 // output before DESCALE. Every step is an integer sum or product, so each output is a fixed
 // integer combination of the inputs, which MakeWeights reads off with unit inputs.
@@ -75,38 +81,66 @@ constexpr Sum Descale(Sum x, int n)
     return (x + (Sum(1) << (n - 1))) >> n;
 }
 
-// Bit i set where coefficient i is not zero; four at a time, as most of a block is zero.
-std::uint64_t NonzeroCoefficients(const JCOEF* coefficients)
+// Bits set in a byte; std::popcount is a library call on processors without an instruction for it.
+constexpr std::array<std::uint8_t, 256> MakeBitCounts()
 {
-    std::uint64_t nonzero = 0;
-    for (int g = 0; g < 64; g += 4) {
-        std::uint64_t four = 0;
-        std::memcpy(&four, coefficients + g, sizeof four);
-        if (four != 0)
-            for (int i = g; i < g + 4; ++i)
-                nonzero |= std::uint64_t(coefficients[i] != 0) << i;
+    std::array<std::uint8_t, 256> counts{};
+    for (std::size_t i = 1; i < 256; ++i)
+        counts[i] = std::uint8_t(counts[i / 2] + i % 2);
+    return counts;
+}
+constexpr auto BitCounts = MakeBitCounts();
+
+// The terms of the lowest frequencies, (0, 1), (1, 0) and (1, 1), in natural order: smooth
+// ramps, where flat artwork changes without an edge.
+constexpr std::array<int, 3> LowTerms = {1, 8, 9};
+
+// What a block holds: a DC term alone, terms of the lowest frequencies besides, or more. One
+// pass without branches, which the compiler vectorises.
+enum class Terms { DcOnly,
+                   Low,
+                   More };
+Terms BlockTerms(const JCOEF* coefficients)
+{
+    constexpr auto beyondLow = [] {
+        std::array<std::uint16_t, DCTSIZE2> mask{};
+        for (std::size_t i = 1; i < DCTSIZE2; ++i)
+            mask[i] = 0xFFFF;
+        for (const int i : LowTerms)
+            mask[std::size_t(i)] = 0;
+        return mask;
+    }();
+    unsigned low = 0, beyond = 0;
+    for (std::size_t i = 1; i < DCTSIZE2; ++i) {
+        const auto term = std::uint16_t(coefficients[i]);
+        low |= unsigned(term & ~beyondLow[i]);
+        beyond |= unsigned(term & beyondLow[i]);
     }
-    return nonzero;
+    return beyond != 0 ? Terms::More : low != 0 ? Terms::Low
+                                                : Terms::DcOnly;
 }
 
 }   // namespace
 
-void TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation, const JSAMPLE* rangeLimit,
+bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation, const JSAMPLE* rangeLimit,
                      unsigned rows, unsigned columns, JSAMPARRAY output, JDIMENSION column)
 {
-    const std::uint64_t nonzero = NonzeroCoefficients(coefficients);
-    if ((nonzero & ~std::uint64_t(1)) == 0) {
+    if (BitCounts[rows] * BitCounts[columns] > PixelsAtMost)
+        return false;
+    const Terms kind = BlockTerms(coefficients);
+    if (kind == Terms::DcOnly) {
         // The DC term alone: libjpeg's shortcuts for a column and for a row whose AC terms are
         // all zero, which give every pixel of the block this one value.
         const auto pass1 = std::int32_t(Sum(coefficients[0] * quantisation[0]) * (1 << Pass1Bits));
         const JSAMPLE value = rangeLimit[std::uint64_t(Descale(pass1, Pass1Bits + 3)) & RangeMask];
-        for (unsigned r = rows; r != 0; r &= r - 1) {
-            JSAMPLE* out = output[std::countr_zero(r)] + column;
-            for (unsigned c = columns; c != 0; c &= c - 1)
-                out[std::countr_zero(c)] = value;
-        }
-        return;
+        // The whole of each row read: one store, cheaper than picking out the columns, and
+        // nothing reads the others.
+        for (unsigned r = rows; r != 0; r &= r - 1)
+            std::memset(output[std::countr_zero(r)] + column, value, DCTSIZE);
+        return true;
     }
+    if (kind == Terms::More)
+        return false;
 
     // The dequantised nonzero terms, and the columns that hold any: in the others the column
     // pass gives zero on every row.
@@ -114,14 +148,14 @@ void TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
         std::int32_t value;
         int row, column;
     };
-    std::array<Term, 64> terms;
+    std::array<Term, 1 + LowTerms.size()> terms;
     int count = 0;
     unsigned usedColumns = 0;
-    for (std::uint64_t bits = nonzero; bits != 0; bits &= bits - 1) {
-        const int i = std::countr_zero(bits);
-        terms[std::size_t(count++)] = {coefficients[i] * quantisation[i], i / 8, i % 8};
-        usedColumns |= 1u << (i % 8);
-    }
+    for (const int i : {0, LowTerms[0], LowTerms[1], LowTerms[2]})
+        if (coefficients[i] != 0) {
+            terms[std::size_t(count++)] = {coefficients[i] * quantisation[i], i / 8, i % 8};
+            usedColumns |= 1u << (i % 8);
+        }
 
     for (unsigned r = rows; r != 0; r &= r - 1) {
         const int row = std::countr_zero(r);
@@ -151,4 +185,5 @@ void TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
             out[x] = rangeLimit[std::uint64_t(Descale(sum, ConstBits + Pass1Bits + 3)) & RangeMask];
         }
     }
+    return true;
 }

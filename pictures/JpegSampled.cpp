@@ -51,9 +51,6 @@ constexpr YccTables Ycc = MakeYccTables();
 class RawPlan {
 public:
     static constexpr int Slots = 3;   // iMCU rows kept: a row's chroma may come from either neighbour
-    // Above this many pixels read from a block, libjpeg's transform of the whole block is the
-    // faster (measured with the picture benchmark).
-    static constexpr int WholeBlockAbove = 16;
 
     // Called after jpeg_start_decompress has sized the components.
     RawPlan(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& columns,
@@ -183,10 +180,7 @@ public:
         const unsigned rows = comp.rowsNow[std::size_t(row / 8)], columns = comp.pixelColumns[column / 8];
         if (rows == 0 || columns == 0)
             return false;
-        if (std::popcount(rows) * std::popcount(columns) > WholeBlockAbove)
-            return true;
-        TransformPixels(coefficients, comp.quantisation.data(), rangeLimit_, rows, columns, output, column);
-        return false;
+        return !TransformPixels(coefficients, comp.quantisation.data(), rangeLimit_, rows, columns, output, column);
     }
 
     // Samples the target rows lying in iMCU row k into `out`. Needs rows k - 1 to k + 1 (as
