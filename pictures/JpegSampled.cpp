@@ -5,7 +5,6 @@
 
 #include <algorithm>
 #include <array>
-#include <bit>
 #include <utility>
 
 // The decoder's module interfaces, to steer which blocks the sampled decode stores and
