@@ -5,6 +5,7 @@
 #include "engine/Bitmap.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -190,8 +191,8 @@ inline Bitmap BusyPicture(int width, int height)
     return b;
 }
 
-// Flat artwork: areas of one colour with sharp edges, a smooth ramp, and thin lines, so that
-// most blocks hold a DC term alone or a few terms, and the edges every kind of block between.
+// Flat artwork: areas of one colour with sharp edges, a smooth ramp, shading, and thin lines,
+// so that most blocks hold a DC term alone or a few terms, and the edges every kind between.
 inline Bitmap ArtworkPicture(int width, int height)
 {
     Bitmap b;
@@ -202,6 +203,13 @@ inline Bitmap ArtworkPicture(int width, int height)
             Colour c = RGB(std::uint8_t(40 + cell * 53 % 180), std::uint8_t(200 - cell * 31 % 150), std::uint8_t(cell * 97 % 256));
             if (y % 61 < 9)
                 c = RGB(std::uint8_t(x * 255 / std::max(width - 1, 1)), 128, std::uint8_t(255 - x * 255 / std::max(width - 1, 1)));
+            // Grey shading across or down each block: the lowest frequency alone.
+            const int band = (y / 8) % 9;
+            if (band == 1 || band == 5) {
+                const int i = band == 1 ? x % 8 : y % 8;
+                const auto v = std::uint8_t(128 + std::lround(48 * std::cos((2 * i + 1) * 3.14159265358979 / 16)));
+                c = RGB(v, v, v);
+            }
             if (x % 83 == 0 || (x + 2 * y) % 151 == 0)
                 c = RGB(10, 10, 10);
             b.Row(y)[x] = c;
