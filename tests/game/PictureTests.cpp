@@ -13,6 +13,7 @@
 #include "pictures/Pictures.h"
 #include "pictures/WideNames.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,26 @@ class PictureTests : public QObject, private GameFixture {
 
     // The JPEG readers this build has: the row reader always, the sampled one where the
     // installed libjpeg-turbo passed its check at configure time.
+    // The game's load of the JPEG file at `path`, whose bytes these are, against decoding every
+    // row; then each reader by itself: at the board's size, at twice it (the board at a display
+    // scale of 2), at full size, where every row is read and nothing skipped, and small, where
+    // most blocks give a few pixels, one, or none.
+    void EqualsWholeDecode(const std::string& path, const std::string& bytes)
+    {
+        const Bitmap whole = DecodeWholeJpeg(bytes);
+        LoadPuzzlePicture(path);
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight},
+                                       std::pair{0, 0}, std::pair{61, 47}, std::pair{13, 11}}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(path, w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                              std::to_string(h) + ")")
+                                                 .c_str());
+            }
+    }
+
     static std::vector<std::pair<const char*, JpegReader>> JpegReaders()
     {
         std::vector<std::pair<const char*, JpegReader>> readers{{"row reader", JpegReader::Rows}};
@@ -274,20 +295,26 @@ private slots:
         QFETCH(bool, artwork);
         const std::string bytes = EncodeJpeg(artwork ? ArtworkPicture(width, height) : BusyPicture(width, height), options);
         WriteFile(Path("p.jpg"), bytes);
-        const Bitmap whole = DecodeWholeJpeg(bytes);
-        LoadPuzzlePicture(Path("p.jpg"));
-        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
-        // Each reader called by itself: at the board's size, at twice it (the board at a
-        // display scale of 2), at full size, where every row is read and nothing skipped, and
-        // small, where most blocks give one pixel or none.
-        for (const auto& [name, reader] : JpegReaders())
-            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}, std::pair{0, 0}, std::pair{61, 47}}) {
-                const std::string difference =
-                    PictureDifference(LoadJpegFile(Path("p.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
-                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                              std::to_string(h) + ")")
-                                                 .c_str());
-            }
+        EqualsWholeDecode(Path("p.jpg"), bytes);
+    }
+
+    // Photos and artwork that nobody here made, as the system installs them with the packages
+    // the build needs (scripts/setup.sh): Qt's documentation pictures, 4:4:4 and smaller than
+    // the board.
+    void realJpegEqualsWholeDecode_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* name : {"Qt-header-bg.jpg", "Qt-footer-bg.jpg"})
+            QTest::newRow(name) << QString("/usr/share/qt6/doc/global/template/images/") + name;
+    }
+    void realJpegEqualsWholeDecode()
+    {
+        QFETCH(QString, path);
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(path + " is not installed here"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        EqualsWholeDecode(path.toStdString(), file.readAll().toStdString());
     }
 
     void unusableFilesChangeNothing_data()
