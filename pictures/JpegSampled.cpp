@@ -388,7 +388,7 @@ bool SampledJpegHandles(const jpeg_decompress_struct& c)
     // same whether libjpeg stores them as short or as int.
     for (int ci = 0; ci < c.num_components; ++ci) {
         const JQUANT_TBL* table = comp[ci].quant_tbl_no >= 0 && comp[ci].quant_tbl_no < NUM_QUANT_TBLS ? c.quant_tbl_ptrs[comp[ci].quant_tbl_no] : nullptr;
-        if (!table || std::any_of(std::begin(table->quantval), std::end(table->quantval), [](UINT16 q) { return q > 32767; }))
+        if (!table || std::any_of(std::begin(table->quantval), std::end(table->quantval), [](auto q) { return q > 32767; }))
             return false;
     }
     if (c.num_components == 1)
