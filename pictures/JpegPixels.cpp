@@ -95,26 +95,36 @@ constexpr auto BitCounts = MakeBitCounts();
 // ramps, where flat artwork changes without an edge.
 constexpr std::array<int, 3> LowTerms = {1, 8, 9};
 
+// Masks of the coefficients that are the lowest terms, and of those beyond them (the DC term
+// in neither).
+struct TermMasks {
+    std::array<std::uint16_t, DCTSIZE2> low{}, beyond{};
+};
+constexpr TermMasks MakeTermMasks()
+{
+    TermMasks masks;
+    for (std::size_t i = 1; i < DCTSIZE2; ++i)
+        masks.beyond[i] = 0xFFFF;
+    for (const int i : LowTerms) {
+        masks.low[std::size_t(i)] = 0xFFFF;
+        masks.beyond[std::size_t(i)] = 0;
+    }
+    return masks;
+}
+constexpr TermMasks Masks = MakeTermMasks();
+
 // What a block holds: a DC term alone, terms of the lowest frequencies besides, or more. One
-// pass without branches, which the compiler vectorises.
+// pass over 16-bit lanes without branches, which the compiler vectorises.
 enum class Terms { DcOnly,
                    Low,
                    More };
 Terms BlockTerms(const JCOEF* coefficients)
 {
-    constexpr auto beyondLow = [] {
-        std::array<std::uint16_t, DCTSIZE2> mask{};
-        for (std::size_t i = 1; i < DCTSIZE2; ++i)
-            mask[i] = 0xFFFF;
-        for (const int i : LowTerms)
-            mask[std::size_t(i)] = 0;
-        return mask;
-    }();
-    unsigned low = 0, beyond = 0;
-    for (std::size_t i = 1; i < DCTSIZE2; ++i) {
+    std::uint16_t low = 0, beyond = 0;
+    for (std::size_t i = 0; i < DCTSIZE2; ++i) {
         const auto term = std::uint16_t(coefficients[i]);
-        low |= unsigned(term & ~beyondLow[i]);
-        beyond |= unsigned(term & beyondLow[i]);
+        low = std::uint16_t(low | (term & Masks.low[i]));
+        beyond = std::uint16_t(beyond | (term & Masks.beyond[i]));
     }
     return beyond != 0 ? Terms::More : low != 0 ? Terms::Low
                                                 : Terms::DcOnly;
@@ -135,8 +145,9 @@ bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
         const JSAMPLE value = rangeLimit[std::uint64_t(Descale(pass1, Pass1Bits + 3)) & RangeMask];
         // The whole of each row read: one store, cheaper than picking out the columns, and
         // nothing reads the others.
+        const std::uint64_t eight = value * std::uint64_t(0x0101010101010101);
         for (unsigned r = rows; r != 0; r &= r - 1)
-            std::memset(output[std::countr_zero(r)] + column, value, DCTSIZE);
+            std::memcpy(output[std::countr_zero(r)] + column, &eight, sizeof eight);
         return true;
     }
     if (kind == Terms::More)
