@@ -41,10 +41,10 @@ constexpr YccTables Ycc = MakeYccTables();
 
 // The sampled decode of a baseline YCbCr or greyscale picture. libjpeg hands over each iMCU
 // row (8 or 16 picture rows) as component samples, before upsampling and colour conversion
-// ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed;
-// of the others only the samples that are read are computed (JpegPixels.cpp), unless so many
-// are read that transforming the whole block is cheaper. Only the sampled pixels are upsampled
-// and converted, here, with libjpeg's own integer
+// ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed; a
+// block read for one sample that holds a DC term alone or only the lowest terms gives that
+// sample straight from its coefficients (JpegPixels.cpp), and libjpeg transforms the others
+// whole. Only the sampled pixels are upsampled and converted, here, with libjpeg's own integer
 // arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to RGB tables. The
 // result is byte for byte what decoding every row would give.
 class RawPlan {
@@ -170,7 +170,7 @@ public:
         return kept_.data();
     }
 
-    // Makes the pixels of the block that libjpeg is about to transform into `output` that are
+    // Makes the samples of the block that libjpeg is about to transform into `output` that are
     // read later, unless libjpeg's transform of the whole block is the cheaper way: then says so.
     bool Transform(int ci, const JCOEF* coefficients, JSAMPARRAY output, JDIMENSION column) const
     {
