@@ -27,7 +27,8 @@ struct Layout {
     int components, h, v, restartRows;
 };
 
-// A small picture with detail everywhere, compressed in memory.
+// A small picture with detail in its lower part and flat areas with a ramp above (blocks of a
+// DC term alone and of the lowest terms), compressed in memory.
 std::vector<unsigned char> Encode(const Layout& layout, int width, int height)
 {
     jpeg_compress_struct cinfo{};
@@ -53,7 +54,7 @@ std::vector<unsigned char> Encode(const Layout& layout, int width, int height)
         const int y = int(cinfo.next_scanline);
         for (std::size_t i = 0; i < row.size(); ++i) {
             noise = noise * 1103515245u + 12345u;
-            row[i] = JSAMPLE((int(i) * 7 + y * 5 + int(noise >> 27)) & 255);
+            row[i] = JSAMPLE(y < height / 3 ? (y < 8 ? int(i) : int(i) / 48 * 60 + y / 16 * 30) & 255 : (int(i) * 7 + y * 5 + int(noise >> 27)) & 255);
         }
         JSAMPROW rows[1] = {row.data()};
         jpeg_write_scanlines(&cinfo, rows, 1);
@@ -150,14 +151,15 @@ bool SampledEqualsWhole(const std::vector<unsigned char>& bytes, const Bitmap& w
 int main()
 {
     const Layout layouts[] = {{"4:2:0", 3, 2, 2, 0}, {"4:2:2", 3, 2, 1, 0}, {"4:4:4", 3, 1, 1, 0}, {"greyscale", 1, 1, 1, 0}, {"4:2:0 with restart markers", 3, 2, 2, 1}};
-    // Odd sizes end mid-block; the small target leaves most blocks undecoded.
+    // Odd sizes end mid-block; the small targets leave most blocks undecoded, and the smaller
+    // reads one pixel from most of the others.
     const int width = 203, height = 157;
     for (const Layout& layout : layouts) {
         const std::vector<unsigned char> bytes = Encode(layout, width, height);
         Bitmap whole;
         if (!DecodeWhole(bytes, whole))
             return 2;
-        if (!SampledEqualsWhole(bytes, whole, 61, 47) || !SampledEqualsWhole(bytes, whole, width, height)) {
+        if (!SampledEqualsWhole(bytes, whole, 61, 47) || !SampledEqualsWhole(bytes, whole, 13, 11) || !SampledEqualsWhole(bytes, whole, width, height)) {
             std::printf("the sampled reader differs from a full decode (%s)\n", layout.name);
             return 1;
         }

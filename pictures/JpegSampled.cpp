@@ -1,6 +1,8 @@
 // pictures/JpegSampled.cpp: the sampled JPEG reader, which decodes only the blocks that sampled pixels need.
 #include "pictures/JpegSampled.h"
 
+#include "pictures/JpegPixels.h"
+
 #include <algorithm>
 #include <array>
 #include <utility>
@@ -39,8 +41,10 @@ constexpr YccTables Ycc = MakeYccTables();
 
 // The sampled decode of a baseline YCbCr or greyscale picture. libjpeg hands over each iMCU
 // row (8 or 16 picture rows) as component samples, before upsampling and colour conversion
-// ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed,
-// and only the sampled pixels are upsampled and converted, here, with libjpeg's own integer
+// ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed; a
+// block read for one sample that holds a DC term alone or only the lowest terms gives that
+// sample straight from its coefficients (JpegPixels.cpp), and libjpeg transforms the others
+// whole. Only the sampled pixels are upsampled and converted, here, with libjpeg's own integer
 // arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to RGB tables. The
 // result is byte for byte what decoding every row would give.
 class RawPlan {
@@ -65,35 +69,55 @@ public:
             for (int s = 0; s < Slots; ++s)
                 for (int r = 0; r < k.rows; ++r)
                     k.rowPointers[std::size_t(s)][std::size_t(r)] = Sample(ci, s, r);
-            // Also the padding blocks that complete the last MCU of a row, never needed.
-            k.blockColumnNeeded.assign(std::max(std::size_t(comp.width_in_blocks),
-                                                std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)),
-                                       0);
-            k.blockRowNeeded.assign(comp.height_in_blocks, 0);
+            // Also the padding blocks that complete the last MCU of a row, never read.
+            k.pixelColumns.assign(std::max(std::size_t(comp.width_in_blocks),
+                                           std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)),
+                                  0);
+            k.pixelRows.assign(comp.height_in_blocks, 0);
+            // SampledJpegHandles refused tables beyond 32767, so these are the values libjpeg
+            // dequantises with, whichever multiplier type it was built with.
+            for (std::size_t i = 0; i < DCTSIZE2; ++i)
+                k.quantisation[i] = comp.quant_table->quantval[i];
         }
-        // Which blocks the sampled pixels read: the luma block under each, and for chroma the
-        // block of each of the (up to) two samples the filter blends in each direction.
+        // Which pixels of which blocks the sampled pixels read: the luma sample under each, and
+        // for chroma each of the (up to) two samples the filter blends in each direction.
+        const auto read = [](std::vector<std::uint8_t>& masks, std::int32_t i) {
+            masks[std::size_t(i / 8)] = std::uint8_t(masks[std::size_t(i / 8)] | 1u << (i % 8));
+        };
         for (const std::int32_t x : columns) {
-            component_[0].blockColumnNeeded[std::size_t(x / 8)] = 1;
+            read(component_[0].pixelColumns, x);
             if (components_ == 3) {
                 const auto [c0, c1] = ChromaColumns(x);
-                component_[1].blockColumnNeeded[std::size_t(c0 / 8)] = 1;
-                component_[1].blockColumnNeeded[std::size_t(c1 / 8)] = 1;
+                read(component_[1].pixelColumns, c0);
+                read(component_[1].pixelColumns, c1);
             }
         }
         for (const std::int32_t y : rows_) {
-            component_[0].blockRowNeeded[std::size_t(y / 8)] = 1;
+            read(component_[0].pixelRows, y);
             if (components_ == 3) {
                 const auto [r0, r1] = ChromaRows(y);
-                component_[1].blockRowNeeded[std::size_t(r0 / 8)] = 1;
-                component_[1].blockRowNeeded[std::size_t(r1 / 8)] = 1;
+                read(component_[1].pixelRows, r0);
+                read(component_[1].pixelRows, r1);
             }
         }
         if (components_ == 3) {
-            component_[2].blockColumnNeeded = component_[1].blockColumnNeeded;
-            component_[2].blockRowNeeded = component_[1].blockRowNeeded;
+            component_[2].pixelColumns = component_[1].pixelColumns;
+            component_[2].pixelRows = component_[1].pixelRows;
         }
-        mcusPerRow_ = c.MCUs_per_row;
+        rangeLimit_ = c.sample_range_limit + CENTERJSAMPLE;
+        blocksInMcu_ = unsigned(c.blocks_in_MCU);
+        // Per MCU column, the blocks of the MCU (in libjpeg's order) under a sampled column.
+        mcuColumns_.resize(c.MCUs_per_row);
+        for (std::size_t column = 0; column < mcuColumns_.size(); ++column) {
+            unsigned n = 0;
+            for (int ci = 0; ci < components_; ++ci) {
+                const Component& comp = component_[std::size_t(ci)];
+                for (int by = 0; by < comp.rows / 8; ++by)
+                    for (int bx = 0; bx < comp.mcuWidth; ++bx, ++n)
+                        if (comp.pixelColumns[column * std::size_t(comp.mcuWidth) + std::size_t(bx)] != 0)
+                            mcuColumns_[column] |= 1u << n;
+            }
+        }
         for (const std::int32_t x : columns) {
             const auto [near, far] = components_ == 3 ? ChromaColumns(x) : std::pair{x, x};
             const bool even = x % 2 == 0;
@@ -116,15 +140,18 @@ public:
     {
         slot_ = k % Slots;
         mcu_ = 0;
-        anyNeeded_ = false;
+        mcuRow_ = 0;
+        unsigned n = 0;
         for (int ci = 0; ci < components_; ++ci) {
             Component& comp = component_[std::size_t(ci)];
             planes[ci] = comp.rowPointers[std::size_t(slot_)].data();
             const int blockRows = comp.rows / 8;
             for (int b = 0; b < blockRows; ++b) {
                 const std::size_t row = std::size_t(k * blockRows + b);
-                comp.rowNeededNow[std::size_t(b)] = row < comp.blockRowNeeded.size() && comp.blockRowNeeded[row] != 0;
-                anyNeeded_ = anyNeeded_ || comp.rowNeededNow[std::size_t(b)];
+                comp.rowsNow[std::size_t(b)] = row < comp.pixelRows.size() ? comp.pixelRows[row] : 0;
+                if (comp.rowsNow[std::size_t(b)] != 0)
+                    mcuRow_ |= ((1u << comp.mcuWidth) - 1) << n;
+                n += unsigned(comp.mcuWidth);
             }
         }
     }
@@ -133,30 +160,26 @@ public:
     // out (libjpeg then decodes their bits without storing them).
     JBLOCKROW* Keep(JBLOCKROW* blocks)
     {
-        const JDIMENSION column = mcu_++ % mcusPerRow_;
-        if (!anyNeeded_)
+        const unsigned kept = mcuRow_ & mcuColumns_[mcu_];
+        if (++mcu_ == mcuColumns_.size())
+            mcu_ = 0;
+        if (kept == 0)
             return nullptr;
-        int n = 0;
-        for (int ci = 0; ci < components_; ++ci) {
-            const Component& comp = component_[std::size_t(ci)];
-            const int blockRows = comp.rows / 8;
-            for (int by = 0; by < blockRows; ++by)
-                for (int bx = 0; bx < comp.mcuWidth; ++bx, ++n)
-                    kept_[std::size_t(n)] = Needed(comp, by, std::size_t(column) * std::size_t(comp.mcuWidth) + std::size_t(bx))
-                                                ? blocks[n]
-                                                : nullptr;
-        }
+        for (unsigned n = 0; n < blocksInMcu_; ++n)
+            kept_[n] = (kept >> n & 1u) != 0 ? blocks[n] : nullptr;
         return kept_.data();
     }
 
-    // Whether the block that libjpeg is about to transform into `output` is read later.
-    bool Transform(int ci, JSAMPARRAY output, JDIMENSION column) const
+    // Makes the samples of the block that libjpeg is about to transform into `output` that are
+    // read later, unless libjpeg's transform of the whole block is the cheaper way: then says so.
+    bool Transform(int ci, const JCOEF* coefficients, JSAMPARRAY output, JDIMENSION column) const
     {
-        if (!anyNeeded_)
-            return false;
         const Component& comp = component_[std::size_t(ci)];
         const auto row = output - comp.rowPointers[std::size_t(slot_)].data();
-        return Needed(comp, int(row / 8), column / 8);
+        const unsigned rows = comp.rowsNow[std::size_t(row / 8)], columns = comp.pixelColumns[column / 8];
+        if (rows == 0 || columns == 0)
+            return false;
+        return !TransformPixels(coefficients, comp.quantisation.data(), rangeLimit_, rows, columns, output, column);
     }
 
     // Samples the target rows lying in iMCU row k into `out`. Needs rows k - 1 to k + 1 (as
@@ -194,8 +217,10 @@ private:
         std::int32_t downsampledWidth = 0, downsampledHeight = 0;
         std::vector<JSAMPLE> samples;   // Slots iMCU rows
         std::array<std::array<JSAMPROW, 16>, Slots> rowPointers{};
-        std::vector<std::uint8_t> blockColumnNeeded, blockRowNeeded;
-        std::array<bool, 2> rowNeededNow{};   // block rows of the iMCU row being decoded
+        // Bit i of an entry: pixel column (row) i of that block column (row) is read.
+        std::vector<std::uint8_t> pixelColumns, pixelRows;
+        std::array<std::uint8_t, 2> rowsNow{};   // of the block rows of the iMCU row being decoded
+        std::array<std::int32_t, DCTSIZE2> quantisation{};
     };
 
     JSAMPLE* Sample(int ci, int slot, int row)
@@ -205,11 +230,6 @@ private:
     }
     // The slot holding picture (or chroma) row `row` when an iMCU row holds `perImcu` of them.
     static int Slot(std::int32_t row, std::int32_t perImcu) { return (row / perImcu) % Slots; }
-
-    static bool Needed(const Component& comp, int blockRow, std::size_t blockColumn)
-    {
-        return comp.rowNeededNow[std::size_t(blockRow)] && comp.blockColumnNeeded[blockColumn] != 0;
-    }
 
     // libjpeg's filter makes each picture pixel's chroma from the nearest chroma sample (3/4)
     // and the next nearest (1/4), per direction; at the picture's edges the edge sample stands
@@ -278,10 +298,14 @@ private:
     std::int32_t imcuRows_;
     const std::vector<std::int32_t>& rows_;
     std::array<Component, 3> component_{};
-    JDIMENSION mcusPerRow_ = 1;
+    unsigned blocksInMcu_ = 0;
+    const JSAMPLE* rangeLimit_ = nullptr;
+    // Bit n: block n of an MCU is read, by its columns (per MCU column) and by its rows (in the
+    // iMCU row being decoded); a block is kept where both are set.
+    std::vector<unsigned> mcuColumns_;
+    unsigned mcuRow_ = 0;
     int slot_ = 0;
-    JDIMENSION mcu_ = 0;
-    bool anyNeeded_ = false;
+    std::size_t mcu_ = 0;
     std::array<JBLOCKROW, D_MAX_BLOCKS_IN_MCU> kept_{};
     std::size_t nextRow_ = 0;
     std::vector<Tap> taps_;
@@ -304,7 +328,7 @@ void TransformNeededBlock(j_decompress_ptr cinfo, jpeg_component_info* comp, JCO
                           JSAMPARRAY output, JDIMENSION column)
 {
     const auto* hooks = static_cast<const RawHooks*>(cinfo->client_data);
-    if (hooks->plan->Transform(comp->component_index, output, column))
+    if (hooks->plan->Transform(comp->component_index, coefficients, output, column))
         hooks->transform[std::size_t(comp->component_index)](cinfo, comp, coefficients, output, column);
 }
 
@@ -364,6 +388,13 @@ bool SampledJpegHandles(const jpeg_decompress_struct& c)
     if (c.min_DCT_scaled_size != DCTSIZE)
         return false;
     const jpeg_component_info* comp = c.comp_info;
+    // Pixels are computed from the coefficients with quantisation values that must read the
+    // same whether libjpeg stores them as short or as int.
+    for (int ci = 0; ci < c.num_components; ++ci) {
+        const JQUANT_TBL* table = comp[ci].quant_tbl_no >= 0 && comp[ci].quant_tbl_no < NUM_QUANT_TBLS ? c.quant_tbl_ptrs[comp[ci].quant_tbl_no] : nullptr;
+        if (!table || std::any_of(std::begin(table->quantval), std::end(table->quantval), [](auto q) { return q > 32767; }))
+            return false;
+    }
     if (c.num_components == 1)
         return c.jpeg_color_space == JCS_GRAYSCALE && c.out_color_space == JCS_GRAYSCALE && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
     if (c.num_components != 3 || c.jpeg_color_space != JCS_YCbCr || c.out_color_space != JCS_RGB)

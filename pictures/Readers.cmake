@@ -14,7 +14,8 @@ set(PICTARIA_READERS_BITMAP ${_PICTARIA_READERS_ROOT}/engine/Bitmap.h ${_PICTARI
 # The sampled JPEG reader, added only where its check passes against the installed libjpeg-turbo.
 set(PICTARIA_READERS_SAMPLED_JPEG
     ${_PICTARIA_READERS_ROOT}/pictures/JpegSampled.h ${_PICTARIA_READERS_ROOT}/pictures/JpegSampled.cpp
-    ${_PICTARIA_READERS_ROOT}/pictures/JpegModules.h)
+    ${_PICTARIA_READERS_ROOT}/pictures/JpegModules.h
+    ${_PICTARIA_READERS_ROOT}/pictures/JpegPixels.h ${_PICTARIA_READERS_ROOT}/pictures/JpegPixels.cpp)
 
 find_package(JPEG REQUIRED)
 include(${_PICTARIA_READERS_ROOT}/cmake/SampledJpeg.cmake)

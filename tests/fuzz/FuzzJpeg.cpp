@@ -1,4 +1,4 @@
-// tests/fuzz/FuzzJpeg.cpp: the JPEG reader on arbitrary bytes, at board size.
+// tests/fuzz/FuzzJpeg.cpp: the JPEG reader on arbitrary bytes, at board size and small.
 #include "FuzzTarget.h"
 
 #include "pictures/JpegFile.h"
@@ -10,6 +10,11 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     try {
         const Bitmap board = LoadJpegFile(path, 321, 240);
         if (board.Width != 321 || board.Height != 240)
+            __builtin_trap();
+        // So small that most blocks of a seed give one pixel, as those of a photo do on the
+        // board: the sampled reader's paths for such blocks.
+        const Bitmap small = LoadJpegFile(path, 5, 3);
+        if (small.Width != 5 || small.Height != 3)
             __builtin_trap();
     } catch (const PictureError&) {
     }

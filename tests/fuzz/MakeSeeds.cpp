@@ -74,9 +74,13 @@ int main(int argc, char** argv)
     WriteFile(root / "bitmap" / "rle4.bmp",
               Header(40, 4, 2, 4, 2, 4, Palette(4), std::string{4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}));
 
+    // Every chroma layout and greyscale, baseline and progressive; flat artwork, whose blocks
+    // of a DC term alone or of the lowest terms take the sampled reader's shorter paths.
     JpegOptions options;
     WriteFile(root / "jpeg" / "baseline420.jpg", EncodeJpeg(picture, options));
-    options.hSampling = options.vSampling = 1;
+    options.vSampling = 1;
+    WriteFile(root / "jpeg" / "baseline422.jpg", EncodeJpeg(picture, options));
+    options.hSampling = 1;
     WriteFile(root / "jpeg" / "baseline444.jpg", EncodeJpeg(picture, options));
     options.restartRows = 1;
     WriteFile(root / "jpeg" / "restarts.jpg", EncodeJpeg(picture, options));
@@ -86,16 +90,20 @@ int main(int argc, char** argv)
     WriteFile(root / "jpeg" / "progressive.jpg", progressive);
     // Cut in its refinement scans: libjpeg smooths blocks from the DC values around them.
     WriteFile(root / "jpeg" / "progressive-cut.jpg", progressive.substr(0, progressive.size() * 3 / 4));
-    options.hSampling = options.vSampling = 1;
+    options.vSampling = 1;
+    WriteFile(root / "jpeg" / "progressive422.jpg", EncodeJpeg(picture, options));
+    options.hSampling = 1;
     WriteFile(root / "jpeg" / "progressive444.jpg", EncodeJpeg(picture, options));
-    options = JpegOptions{};
-    options.progressive = options.grey = true;
-    WriteFile(root / "jpeg" / "progressive-grey.jpg", EncodeJpeg(picture, options));
     options = JpegOptions{};
     options.progressive = options.arithmetic = true;
     WriteFile(root / "jpeg" / "progressive-arithmetic.jpg", EncodeJpeg(picture, options));
     options = JpegOptions{};
     options.grey = true;
     WriteFile(root / "jpeg" / "grey.jpg", EncodeJpeg(picture, options));
+    options.progressive = true;
+    WriteFile(root / "jpeg" / "progressive-grey.jpg", EncodeJpeg(picture, options));
+    options = JpegOptions{};
+    options.hSampling = options.vSampling = 1;
+    WriteFile(root / "jpeg" / "artwork444.jpg", EncodeJpeg(ArtworkPicture(48, 32), options));
     return 0;
 }

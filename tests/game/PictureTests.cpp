@@ -13,6 +13,7 @@
 #include "pictures/Pictures.h"
 #include "pictures/WideNames.h"
 
+#include <QFile>
 #include <QFileInfo>
 #include <QTemporaryDir>
 #include <QTest>
@@ -63,6 +64,26 @@ class PictureTests : public QObject, private GameFixture {
 
     // The JPEG readers this build has: the row reader always, the sampled one where the
     // installed libjpeg-turbo passed its check at configure time.
+    // The game's load of the JPEG file at `path`, whose bytes these are, against decoding every
+    // row; then each reader by itself: at the board's size, at twice it (the board at a display
+    // scale of 2), at full size, where every row is read and nothing skipped, and small, where
+    // most blocks give a few pixels, one, or none.
+    void EqualsWholeDecode(const std::string& path, const std::string& bytes)
+    {
+        const Bitmap whole = DecodeWholeJpeg(bytes);
+        LoadPuzzlePicture(path);
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight},
+                                       std::pair{0, 0}, std::pair{61, 47}, std::pair{13, 11}}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(path, w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                              std::to_string(h) + ")")
+                                                 .c_str());
+            }
+    }
+
     static std::vector<std::pair<const char*, JpegReader>> JpegReaders()
     {
         std::vector<std::pair<const char*, JpegReader>> readers{{"row reader", JpegReader::Rows}};
@@ -217,6 +238,7 @@ private slots:
         QTest::addColumn<JpegOptions>("options");
         QTest::addColumn<int>("width");
         QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("artwork");
         const JpegOptions h2v2;
         JpegOptions h2v1;
         h2v1.vSampling = 1;
@@ -246,17 +268,35 @@ private slots:
         for (auto [w, h] : {std::pair{2603, 1951}, std::pair{1203, 917}, std::pair{642, 481}, std::pair{321, 240},
                             std::pair{150, 97}, std::pair{4, 17}, std::pair{5, 3}, std::pair{9, 40}, std::pair{24, 8000}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
-            QTest::newRow("4:2:0 " + size) << h2v2 << w << h;
-            QTest::newRow("4:2:2 " + size) << h2v1 << w << h;
-            QTest::newRow("4:4:4 " + size) << h1v1 << w << h;
-            QTest::newRow("greyscale " + size) << grey << w << h;
-            QTest::newRow("restart markers " + size) << restarts << w << h;
-            QTest::newRow("progressive " + size) << progressive << w << h;
-            QTest::newRow("progressive 4:4:4 " + size) << progressive444 << w << h;
-            QTest::newRow("progressive 4:2:2 " + size) << progressive422 << w << h;
-            QTest::newRow("progressive greyscale " + size) << progressiveGrey << w << h;
-            QTest::newRow("progressive restart markers " + size) << progressiveRestarts << w << h;
-            QTest::newRow("progressive arithmetic " + size) << progressiveArithmetic << w << h;
+            QTest::newRow("4:2:0 " + size) << h2v2 << w << h << false;
+            QTest::newRow("4:2:2 " + size) << h2v1 << w << h << false;
+            QTest::newRow("4:4:4 " + size) << h1v1 << w << h << false;
+            QTest::newRow("greyscale " + size) << grey << w << h << false;
+            QTest::newRow("restart markers " + size) << restarts << w << h << false;
+            QTest::newRow("progressive " + size) << progressive << w << h << false;
+            QTest::newRow("progressive 4:4:4 " + size) << progressive444 << w << h << false;
+            QTest::newRow("progressive 4:2:2 " + size) << progressive422 << w << h << false;
+            QTest::newRow("progressive greyscale " + size) << progressiveGrey << w << h << false;
+            QTest::newRow("progressive restart markers " + size) << progressiveRestarts << w << h << false;
+            QTest::newRow("progressive arithmetic " + size) << progressiveArithmetic << w << h << false;
+        }
+        // Each layout with restart markers, flat artwork (mostly blocks of a DC term alone or a
+        // few terms) and blocks of chosen coefficients, of every kind and overshooting, at sizes
+        // that end mid-MCU, near the board's and below it.
+        JpegOptions restarts422 = h2v1, restarts444 = h1v1, restartsGrey = grey;
+        restarts422.restartRows = restarts444.restartRows = restartsGrey.restartRows = 2;
+        const std::pair<const char*, JpegOptions> layouts[] = {{"4:2:0", h2v2}, {"4:2:2", h2v1}, {"4:4:4", h1v1}, {"greyscale", grey}, {"progressive", progressive}};
+        for (auto [w, h] : {std::pair{1603, 1001}, std::pair{643, 481}, std::pair{330, 250}, std::pair{203, 157}}) {
+            const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
+            QTest::newRow("restart markers 4:2:2 " + size) << restarts422 << w << h << false;
+            QTest::newRow("restart markers 4:4:4 " + size) << restarts444 << w << h << false;
+            QTest::newRow("restart markers greyscale " + size) << restartsGrey << w << h << false;
+            for (const auto& [name, options] : layouts) {
+                QTest::newRow(QByteArray("artwork ") + name + " " + size) << options << w << h << true;
+                JpegOptions chosen = options;
+                chosen.chosenBlocks = true;
+                QTest::newRow(QByteArray("chosen coefficients ") + name + " " + size) << chosen << w << h << false;
+            }
         }
     }
     void jpegEqualsWholeDecode()
@@ -264,21 +304,29 @@ private slots:
         QFETCH(JpegOptions, options);
         QFETCH(int, width);
         QFETCH(int, height);
-        const std::string bytes = EncodeJpeg(BusyPicture(width, height), options);
+        QFETCH(bool, artwork);
+        const std::string bytes = EncodeJpeg(artwork ? ArtworkPicture(width, height) : BusyPicture(width, height), options);
         WriteFile(Path("p.jpg"), bytes);
-        const Bitmap whole = DecodeWholeJpeg(bytes);
-        LoadPuzzlePicture(Path("p.jpg"));
-        COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
-        // Each reader called by itself: at the board's size, at twice it (the board at a
-        // display scale of 2), and at full size, where every row is read and nothing skipped.
-        for (const auto& [name, reader] : JpegReaders())
-            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}, std::pair{0, 0}}) {
-                const std::string difference =
-                    PictureDifference(LoadJpegFile(Path("p.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
-                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                              std::to_string(h) + ")")
-                                                 .c_str());
-            }
+        EqualsWholeDecode(Path("p.jpg"), bytes);
+    }
+
+    // Photos and artwork that nobody here made, as the system installs them with the packages
+    // the build needs (scripts/setup.sh): Qt's documentation pictures, 4:4:4 and smaller than
+    // the board.
+    void realJpegEqualsWholeDecode_data()
+    {
+        QTest::addColumn<QString>("path");
+        for (const char* name : {"Qt-header-bg.jpg", "Qt-footer-bg.jpg"})
+            QTest::newRow(name) << QString("/usr/share/qt6/doc/global/template/images/") + name;
+    }
+    void realJpegEqualsWholeDecode()
+    {
+        QFETCH(QString, path);
+        if (!QFileInfo::exists(path))
+            QSKIP(qPrintable(path + " is not installed here"));
+        QFile file(path);
+        QVERIFY(file.open(QIODevice::ReadOnly));
+        EqualsWholeDecode(path.toStdString(), file.readAll().toStdString());
     }
 
     void unusableFilesChangeNothing_data()

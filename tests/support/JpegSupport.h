@@ -4,6 +4,8 @@
 
 #include "engine/Bitmap.h"
 
+#include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <string>
@@ -18,7 +20,88 @@ struct JpegOptions {
     int restartRows = 0;   // a restart marker every n MCU rows
     int quality = 90;
     bool arithmetic = false;   // arithmetic coding in place of Huffman's
+    // Every block's coefficients replaced by random ones, of every kind a decoder's shortcuts
+    // tell apart (see ChosenBlock); the picture then only gives the size and the tables.
+    bool chosenBlocks = false;
 };
+
+// Coefficients for one block, in natural order, drawn from `noise`: in turn a DC term alone,
+// a few low-frequency terms, terms scattered anywhere, and every term set, some of them large
+// enough to overshoot 0..255 so that the range limit clamps. Dequantised terms stay within
+// what an encoder makes from 8-bit samples, where libjpeg's C and SIMD transforms agree.
+inline void ChosenBlock(JCOEF* block, const UINT16* quantisation, std::uint32_t& noise)
+{
+    const auto next = [&noise](int n) {
+        noise = noise * 1103515245u + 12345u;
+        return int((noise >> 8) % std::uint32_t(n));
+    };
+    // A term of at most `size` once dequantised.
+    const auto term = [&](int i, int size) {
+        const int q = quantisation[i];
+        block[i] = JCOEF((next(2 * size + 1) - size) / q);
+    };
+    for (int i = 0; i < DCTSIZE2; ++i)
+        block[i] = 0;
+    term(0, 1016);
+    switch (next(4)) {
+    case 0:
+        break;
+    case 1:
+        for (int n = next(4) + 1; n > 0; --n) {
+            const int u = next(3), v = next(3);
+            term(u * 8 + v, 600);
+        }
+        break;
+    case 2:
+        for (int i = 1; i < DCTSIZE2; ++i)
+            if (next(3) == 0)
+                term(i, 90);
+        break;
+    default:
+        for (int i = 1; i < DCTSIZE2; ++i)
+            term(i, 40);
+    }
+}
+
+// The same JPEG with chosen coefficients, transcoded with the same tables and options.
+inline std::string WithChosenBlocks(const std::string& bytes, const JpegOptions& options)
+{
+    jpeg_decompress_struct in{};
+    jpeg_error_mgr inErrors{};
+    in.err = jpeg_std_error(&inErrors);
+    jpeg_create_decompress(&in);
+    jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
+    jpeg_read_header(&in, TRUE);
+    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&in);
+    std::uint32_t noise = 4711;
+    for (int ci = 0; ci < in.num_components; ++ci) {
+        const jpeg_component_info& comp = in.comp_info[ci];
+        for (JDIMENSION row = 0; row < comp.height_in_blocks; ++row) {
+            JBLOCKARRAY blocks = in.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in), arrays[ci], row, 1, TRUE);
+            for (JDIMENSION column = 0; column < comp.width_in_blocks; ++column)
+                ChosenBlock(blocks[0][column], comp.quant_table->quantval, noise);
+        }
+    }
+    jpeg_compress_struct out{};
+    jpeg_error_mgr outErrors{};
+    out.err = jpeg_std_error(&outErrors);
+    jpeg_create_compress(&out);
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+    jpeg_mem_dest(&out, &buffer, &size);
+    jpeg_copy_critical_parameters(&in, &out);
+    out.restart_in_rows = options.restartRows;
+    if (options.progressive)
+        jpeg_simple_progression(&out);
+    jpeg_write_coefficients(&out, arrays);
+    jpeg_finish_compress(&out);
+    std::string result(reinterpret_cast<const char*>(buffer), size);
+    jpeg_destroy_compress(&out);
+    std::free(buffer);
+    jpeg_finish_decompress(&in);
+    jpeg_destroy_decompress(&in);
+    return result;
+}
 
 inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
 {
@@ -64,7 +147,7 @@ inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
     std::string out(reinterpret_cast<const char*>(buffer), size);
     jpeg_destroy_compress(&cinfo);
     std::free(buffer);
-    return out;
+    return options.chosenBlocks ? WithChosenBlocks(out, options) : out;
 }
 
 // Every row decoded, at full size, with the accurate integer inverse DCT; no skipping.
@@ -106,6 +189,32 @@ inline Bitmap BusyPicture(int width, int height)
         for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
             b.Row(y)[x] = RGB(std::uint8_t(x * 7 + (noise >> 28)), std::uint8_t(y * 5), std::uint8_t((x ^ y) * 3 + (noise >> 27)));
+        }
+    return b;
+}
+
+// Flat artwork: areas of one colour with sharp edges, a smooth ramp, shading, and thin lines,
+// so that most blocks hold a DC term alone or a few terms, and the edges every kind between.
+inline Bitmap ArtworkPicture(int width, int height)
+{
+    Bitmap b;
+    b.SetSize(width, height);
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int cell = (x / 37) * 5 + (y / 29) * 3;
+            Colour c = RGB(std::uint8_t(40 + cell * 53 % 180), std::uint8_t(200 - cell * 31 % 150), std::uint8_t(cell * 97 % 256));
+            if (y % 61 < 9)
+                c = RGB(std::uint8_t(x * 255 / std::max(width - 1, 1)), 128, std::uint8_t(255 - x * 255 / std::max(width - 1, 1)));
+            // Grey shading across or down each block: the lowest frequency alone.
+            const int band = (y / 8) % 9;
+            if (band == 1 || band == 5) {
+                const int i = band == 1 ? x % 8 : y % 8;
+                const auto v = std::uint8_t(128 + std::lround(48 * std::cos((2 * i + 1) * 3.14159265358979 / 16)));
+                c = RGB(v, v, v);
+            }
+            if (x % 83 == 0 || (x + 2 * y) % 151 == 0)
+                c = RGB(10, 10, 10);
+            b.Row(y)[x] = c;
         }
     return b;
 }

@@ -1,0 +1,200 @@
+// pictures/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
+#include "pictures/JpegPixels.h"
+
+#include <array>
+#include <bit>
+#include <cstring>
+
+namespace {
+
+using Sum = std::int64_t;
+
+constexpr int ConstBits = 13, Pass1Bits = 2;
+constexpr unsigned RangeMask = 1023;   // libjpeg's RANGE_MASK for 8-bit samples
+
+// libjpeg-turbo's transform of a whole block, vectorised, costs about what finding out that a
+// block holds a DC term alone costs; so these paths pay only where a block gives one pixel, as
+// most blocks of a large picture do on the board, and blocks with more terms are always left to
+// it. Measured, not guessed: a path for any few terms lost time on photos.
+constexpr int PixelsAtMost = 1;
+
+// libjpeg's one-dimensional butterfly, as both of its passes run it, up to the rounding: each
+// output before DESCALE. Every step is an integer sum or product, so each output is a fixed
+// integer combination of the inputs, which MakeWeights reads off with unit inputs.
+constexpr std::array<Sum, 8> Butterfly(const std::array<Sum, 8>& in)
+{
+    Sum z2 = in[2], z3 = in[6];
+    Sum z1 = (z2 + z3) * 4433;     // FIX_0_541196100
+    Sum tmp2 = z1 + z3 * -15137;   // FIX_1_847759065
+    Sum tmp3 = z1 + z2 * 6270;     // FIX_0_765366865
+    z2 = in[0];
+    z3 = in[4];
+    Sum tmp0 = (z2 + z3) * (Sum(1) << ConstBits);
+    Sum tmp1 = (z2 - z3) * (Sum(1) << ConstBits);
+    const Sum tmp10 = tmp0 + tmp3, tmp13 = tmp0 - tmp3, tmp11 = tmp1 + tmp2, tmp12 = tmp1 - tmp2;
+
+    tmp0 = in[7];
+    tmp1 = in[5];
+    tmp2 = in[3];
+    tmp3 = in[1];
+    z1 = tmp0 + tmp3;
+    z2 = tmp1 + tmp2;
+    z3 = tmp0 + tmp2;
+    Sum z4 = tmp1 + tmp3;
+    const Sum z5 = (z3 + z4) * 9633;   // FIX_1_175875602
+    tmp0 *= 2446;                      // FIX_0_298631336
+    tmp1 *= 16819;                     // FIX_2_053119869
+    tmp2 *= 25172;                     // FIX_3_072711026
+    tmp3 *= 12299;                     // FIX_1_501321110
+    z1 *= -7373;                       // FIX_0_899976223
+    z2 *= -20995;                      // FIX_2_562915447
+    z3 *= -16069;                      // FIX_1_961570560
+    z4 *= -3196;                       // FIX_0_390180644
+    z3 += z5;
+    z4 += z5;
+    tmp0 += z1 + z3;
+    tmp1 += z2 + z4;
+    tmp2 += z2 + z3;
+    tmp3 += z1 + z4;
+    return {tmp10 + tmp3, tmp11 + tmp2, tmp12 + tmp1, tmp13 + tmp0, tmp13 - tmp0, tmp12 - tmp1, tmp11 - tmp2, tmp10 - tmp3};
+}
+
+// weights[o][i]: what input i adds to output o, before rounding.
+constexpr std::array<std::array<std::int32_t, 8>, 8> MakeWeights()
+{
+    std::array<std::array<std::int32_t, 8>, 8> weights{};
+    for (std::size_t i = 0; i < 8; ++i) {
+        std::array<Sum, 8> unit{};
+        unit[i] = 1;
+        const std::array<Sum, 8> out = Butterfly(unit);
+        for (std::size_t o = 0; o < 8; ++o)
+            weights[o][i] = std::int32_t(out[o]);
+    }
+    return weights;
+}
+
+constexpr auto Weights = MakeWeights();
+
+// libjpeg's DESCALE: add half, then shift right arithmetically.
+constexpr Sum Descale(Sum x, int n)
+{
+    return (x + (Sum(1) << (n - 1))) >> n;
+}
+
+// Bits set in a byte; std::popcount is a library call on processors without an instruction for it.
+constexpr std::array<std::uint8_t, 256> MakeBitCounts()
+{
+    std::array<std::uint8_t, 256> counts{};
+    for (std::size_t i = 1; i < 256; ++i)
+        counts[i] = std::uint8_t(counts[i / 2] + i % 2);
+    return counts;
+}
+constexpr auto BitCounts = MakeBitCounts();
+
+// The terms of the lowest frequencies, (0, 1), (1, 0) and (1, 1), in natural order: smooth
+// ramps, where flat artwork changes without an edge.
+constexpr std::array<int, 3> LowTerms = {1, 8, 9};
+
+// Masks of the coefficients that are the lowest terms, and of those beyond them (the DC term
+// in neither).
+struct TermMasks {
+    std::array<std::uint16_t, DCTSIZE2> low{}, beyond{};
+};
+constexpr TermMasks MakeTermMasks()
+{
+    TermMasks masks;
+    for (std::size_t i = 1; i < DCTSIZE2; ++i)
+        masks.beyond[i] = 0xFFFF;
+    for (const int i : LowTerms) {
+        masks.low[std::size_t(i)] = 0xFFFF;
+        masks.beyond[std::size_t(i)] = 0;
+    }
+    return masks;
+}
+constexpr TermMasks Masks = MakeTermMasks();
+
+// What a block holds: a DC term alone, terms of the lowest frequencies besides, or more. One
+// pass over 16-bit lanes without branches, which the compiler vectorises.
+enum class Terms { DcOnly,
+                   Low,
+                   More };
+Terms BlockTerms(const JCOEF* coefficients)
+{
+    std::uint16_t low = 0, beyond = 0;
+    for (std::size_t i = 0; i < DCTSIZE2; ++i) {
+        const auto term = std::uint16_t(coefficients[i]);
+        low = std::uint16_t(low | (term & Masks.low[i]));
+        beyond = std::uint16_t(beyond | (term & Masks.beyond[i]));
+    }
+    return beyond != 0 ? Terms::More : low != 0 ? Terms::Low
+                                                : Terms::DcOnly;
+}
+
+}   // namespace
+
+bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation, const JSAMPLE* rangeLimit,
+                     unsigned rows, unsigned columns, JSAMPARRAY output, JDIMENSION column)
+{
+    if (BitCounts[rows] * BitCounts[columns] > PixelsAtMost)
+        return false;
+    const Terms kind = BlockTerms(coefficients);
+    if (kind == Terms::DcOnly) {
+        // The DC term alone: libjpeg's shortcuts for a column and for a row whose AC terms are
+        // all zero, which give every pixel of the block this one value.
+        const auto pass1 = std::int32_t(Sum(coefficients[0] * quantisation[0]) * (1 << Pass1Bits));
+        const JSAMPLE value = rangeLimit[std::uint64_t(Descale(pass1, Pass1Bits + 3)) & RangeMask];
+        // The whole of each row read: one store, cheaper than picking out the columns, and
+        // nothing reads the others.
+        const std::uint64_t eight = value * std::uint64_t(0x0101010101010101);
+        for (unsigned r = rows; r != 0; r &= r - 1)
+            std::memcpy(output[std::countr_zero(r)] + column, &eight, sizeof eight);
+        return true;
+    }
+    if (kind == Terms::More)
+        return false;
+
+    // The dequantised nonzero terms, and the columns that hold any: in the others the column
+    // pass gives zero on every row.
+    struct Term {
+        std::int32_t value;
+        int row, column;
+    };
+    std::array<Term, 1 + LowTerms.size()> terms;
+    int count = 0;
+    unsigned usedColumns = 0;
+    for (const int i : {0, LowTerms[0], LowTerms[1], LowTerms[2]})
+        if (coefficients[i] != 0) {
+            terms[std::size_t(count++)] = {coefficients[i] * quantisation[i], i / 8, i % 8};
+            usedColumns |= 1u << (i % 8);
+        }
+
+    for (unsigned r = rows; r != 0; r &= r - 1) {
+        const int row = std::countr_zero(r);
+        // The column pass, for this row only. Where a column's AC terms are all zero libjpeg
+        // takes a shortcut, DC times 2^PASS1_BITS, which this equals: the DC weight is
+        // 2^CONST_BITS on every row.
+        const std::array<std::int32_t, 8>& down = Weights[std::size_t(row)];
+        std::array<Sum, 8> sums{};
+        for (int t = 0; t < count; ++t)
+            sums[std::size_t(terms[std::size_t(t)].column)] += Sum(down[std::size_t(terms[std::size_t(t)].row)]) * terms[std::size_t(t)].value;
+        std::array<std::int32_t, 8> pass1{};
+        for (unsigned c = usedColumns; c != 0; c &= c - 1) {
+            const auto j = std::size_t(std::countr_zero(c));
+            pass1[j] = std::int32_t(Descale(sums[j], ConstBits - Pass1Bits));
+        }
+        // The row pass, for the wanted columns only; libjpeg's shortcut for a row of zero AC
+        // terms gives what the full sum gives, for the same reason.
+        JSAMPLE* out = output[row] + column;
+        for (unsigned c = columns; c != 0; c &= c - 1) {
+            const int x = std::countr_zero(c);
+            const std::array<std::int32_t, 8>& across = Weights[std::size_t(x)];
+            Sum sum = 0;
+            for (unsigned u = usedColumns; u != 0; u &= u - 1) {
+                const auto j = std::size_t(std::countr_zero(u));
+                sum += Sum(across[j]) * pass1[j];
+            }
+            out[x] = rangeLimit[std::uint64_t(Descale(sum, ConstBits + Pass1Bits + 3)) & RangeMask];
+        }
+    }
+    return true;
+}
