@@ -340,13 +340,13 @@ void ScaleTests::pictureDialogCanBeReadAndFitsTheScreen()
                                   !widget->property("text").toString().isEmpty();
                 if (!widget->isVisibleTo(dialog) || !(text || qobject_cast<QComboBox*>(widget)))
                     continue;
-#ifdef _WIN32
-                // Under Wine the folder box gets its items, the current folder's whole path among
-                // them, only after the dialog has been sized, so its width follows the path.
+                // The folder box gets its items, the current folder's whole path among them, only
+                // after the dialog has been sized, so the width it asks for follows the path: the
+                // folder the game was started in, as long as the player's (Qt elides what does not
+                // fit). Only its height is the layout's.
+                QSize wanted = widget->sizeHint();
                 if (widget->objectName() == QLatin1String("lookInCombo"))
-                    continue;
-#endif
-                const QSize wanted = widget->sizeHint();
+                    wanted.setWidth(0);
                 if (widget->width() < wanted.width() || widget->height() < wanted.height())
                     unreadable << QStringLiteral("%1 \"%2\" %3 x %4 of %5 x %6")
                                       .arg(widget->objectName(), widget->property("text").toString())
