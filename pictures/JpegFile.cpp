@@ -26,6 +26,7 @@ namespace {
 // The memory a picture may take
 
 std::uint64_t capForTesting = 0;
+bool alwaysCompactForTesting = false;
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the step that called into the library. Only plain C data lives across those steps.
@@ -125,12 +126,13 @@ public:
     }
 #endif
 
-    // A multi-scan picture keeps its coefficients in the compact store, whole only for the
-    // blocks that the pixels at (columns[x], rows[y]) need; refused when even that could
+    // A large multi-scan picture keeps its coefficients in the compact store, whole only for
+    // the blocks that the pixels at (columns[x], rows[y]) need; refused when even that could
     // exceed the cap.
     bool Start(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
     {
-        if (jpeg_has_multiple_scans(&cinfo_)) {
+        if (jpeg_has_multiple_scans(&cinfo_) &&
+            (alwaysCompactForTesting || CoefficientBytes() > std::min(cap_ / 2, CompactCoefficientsFrom))) {
             coefficients_ = std::make_unique<JpegCoefficients>(cinfo_, columns, rows);
             if (coefficients_->MostBytes() > cap_)
                 return false;
@@ -258,6 +260,11 @@ std::uint64_t JpegMemoryCap()
 void SetJpegMemoryCapForTesting(std::uint64_t bytes)
 {
     capForTesting = bytes;
+}
+
+void SetCompactCoefficientsForTesting(bool always)
+{
+    alwaysCompactForTesting = always;
 }
 
 bool SampledJpegReaderBuilt()

@@ -33,6 +33,15 @@ std::uint64_t JpegMemoryCap(const MemoryBounds& bounds);
 std::uint64_t JpegMemoryCap();
 void SetJpegMemoryCapForTesting(std::uint64_t bytes);
 
+// A multi-scan picture's coefficients go to the compact store (pictures/JpegCoefficients.h)
+// only where its memory matters: where libjpeg's own arrays would take more than this many
+// bytes, or more than half the memory cap. The store's packing of each block between scans costs
+// time, 10 to 45 % of the load on real progressive photos at 4:2:0 and 4:2:2 against libjpeg's
+// arrays, so a smaller picture keeps libjpeg's. A 24-megapixel photo at 4:2:0 needs 74 MB there.
+inline constexpr std::uint64_t CompactCoefficientsFrom = 64'000'000;
+// The store for every multi-scan picture (true), as a test asks, or as above (false).
+void SetCompactCoefficientsForTesting(bool always);
+
 // Two readers give the same pixels. The row reader uses libjpeg's public interface only
 // (jpeg_skip_scanlines, jpeg_read_scanlines): it decodes each sampled row whole and skips the
 // others. The sampled reader decodes baseline YCbCr and greyscale pictures one iMCU row

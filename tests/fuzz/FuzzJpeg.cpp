@@ -7,6 +7,9 @@
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {
     const std::string path = FuzzInputFile(data, size);
+    // Every multi-scan input through the compact coefficient store, which otherwise takes only
+    // pictures larger than any seed.
+    SetCompactCoefficientsForTesting(true);
     try {
         const Bitmap board = LoadJpegFile(path, 321, 240);
         if (board.Width != 321 || board.Height != 240)

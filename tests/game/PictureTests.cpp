@@ -103,8 +103,45 @@ private slots:
     {
         FreshGame();
         WhiteTiles();
+        // Every multi-scan picture through the compact coefficient store, which otherwise takes
+        // only pictures larger than these tests write.
+        SetCompactCoefficientsForTesting(true);
     }
-    void cleanup() { SetJpegMemoryCapForTesting(0); }   // the machine's cap again
+    void cleanup()
+    {
+        SetJpegMemoryCapForTesting(0);   // the machine's cap again
+        SetCompactCoefficientsForTesting(false);
+    }
+
+    // A progressive picture of a few megabytes of coefficients stays in libjpeg's own arrays,
+    // with the same pixels; under a cap that those arrays exceed, sampled small, it takes the
+    // compact store and still loads.
+    void smallProgressiveInLibjpegsArrays_data()
+    {
+        QTest::addColumn<std::uint64_t>("cap");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::newRow("the machine's cap") << std::uint64_t(0) << BoardWidth << BoardHeight;
+        QTest::newRow("a cap below its arrays") << std::uint64_t(2'000'000) << 37 << 23;
+    }
+    void smallProgressiveInLibjpegsArrays()
+    {
+        QFETCH(std::uint64_t, cap);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        SetCompactCoefficientsForTesting(false);
+        SetJpegMemoryCapForTesting(cap);
+        JpegOptions options;
+        options.progressive = true;
+        const std::string bytes = EncodeJpeg(BusyPicture(1203, 917), options);   // 3.4 MB of coefficients
+        WriteFile(Path("p.jpg"), bytes);
+        const Bitmap whole = DecodeWholeJpeg(bytes);
+        for (const auto& [name, reader] : JpegReaders()) {
+            const std::string difference =
+                PictureDifference(LoadJpegFile(Path("p.jpg"), width, height, reader), SampledTo(whole, width, height));
+            QVERIFY2(difference.empty(), (difference + " (by the " + name + ")").c_str());
+        }
+    }
 
     void extensions_data()
     {
