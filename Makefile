@@ -66,10 +66,12 @@ test: configure
 
 # The suite (less the fuzz runs and the sanitizer build, which `make check` runs here) in a fresh
 # root of each Debian release but this machine's own; RELEASES=trixie picks one. Needs root or
-# sudo; see scripts/check-releases.sh for its caches and variables.
+# sudo; see scripts/check-releases.sh for its caches and variables. CORPUS="$$(bench/corpus.sh)"
+# adds the pixel check of real pictures in each root after the suite.
 RELEASES ?=
+CORPUS ?=
 check-releases:
-	@RELEASES="$(RELEASES)" scripts/check-releases.sh
+	@RELEASES="$(RELEASES)" CORPUS="$(CORPUS)" scripts/check-releases.sh
 
 # The game for Windows x64, cross-built with mingw-w64 against Qt and libjpeg-turbo built once
 # from Debian's sources: $(BUILD)/windows/Pictaria.exe, the portable zip and the installer.

@@ -6,9 +6,12 @@
 // tiles are checked against the exact full decode, point-sampled, and Qt's picture is compared with
 // the same; then the game's load, the floor and Qt's reader are timed, alternating, `runs` times
 // (11 by default). Prints Markdown tables of the best and the median times and the targets.
+// With 0 runs it only checks: the game's tiles, and the picture of each reader asked for by name,
+// against the exact picture at both sizes, then says so; nothing is timed.
 
 #include "bench/JpegBench.h"
 #include "engine/Board.h"
+#include "pictures/JpegFile.h"
 #include "pictures/Pictures.h"
 #include "pictures/Sampling.h"
 
@@ -180,17 +183,41 @@ QImage QtScaled(const File& file, std::int32_t scale)
     return image;
 }
 
-// The tiles at a display scale must be the exact picture's, cut by the board's cells.
+std::string ColourText(Colour colour)
+{
+    char text[16];
+    std::snprintf(text, sizeof text, "#%06x", unsigned(colour & 0xFFFFFF));
+    return text;
+}
+
+// Where a picture of the exact picture's size first differs from it, row by row, for an error
+// message; empty where every pixel is equal.
+std::string FirstDifference(const Bitmap& got, const Bitmap& exact)
+{
+    if (got.Width != exact.Width || got.Height != exact.Height)
+        return "it is " + std::to_string(got.Width) + " x " + std::to_string(got.Height);
+    for (std::int32_t y = 0; y < exact.Height; ++y)
+        for (std::int32_t x = 0; x < exact.Width; ++x)
+            if (got.Pixel(x, y) != exact.Pixel(x, y))
+                return "first at (" + std::to_string(x) + ", " + std::to_string(y) + "), " + ColourText(got.Pixel(x, y)) +
+                       " for " + ColourText(exact.Pixel(x, y));
+    return {};
+}
+
+// The tiles at a display scale must be the exact picture's, cut by the board's cells. They are
+// put back together over a copy of it, so that a difference is told in the picture's own
+// coordinates.
 void CheckTiles(const File& file, std::int32_t scale, const Bitmap& exact)
 {
+    Bitmap board = exact;
     for (std::int32_t r = 0; r < GridRows; ++r)
-        for (std::int32_t c = 0; c < GridColumns; ++c) {
-            Bitmap cell;
-            cell.SetSize(TileWidth * scale, TileHeight * scale);
-            CopyRect(cell, 0, 0, exact, CellLeft(c) * scale, CellTop(r) * scale, cell.Width, cell.Height);
-            if (GameState.TileBitmaps[std::size_t(CellIndex(c, r))].Pixels != cell.Pixels)
-                Fail("the game's tiles differ from the exact picture for " + file.name + " at scale " + std::to_string(scale));
-        }
+        for (std::int32_t c = 0; c < GridColumns; ++c)
+            CopyRect(board, CellLeft(c) * scale, CellTop(r) * scale, GameState.TileBitmaps[std::size_t(CellIndex(c, r))], 0, 0,
+                     TileWidth * scale, TileHeight * scale);
+    const std::string difference = FirstDifference(board, exact);
+    if (!difference.empty())
+        Fail("the game's tiles differ from the exact picture for " + file.name + " at " + std::to_string(exact.Width) + " x " +
+             std::to_string(exact.Height) + ": " + difference);
 }
 
 struct Error {
@@ -235,16 +262,21 @@ struct Result {
     std::array<Error, Scales.size()> qtError;
 };
 
+void CheckGame(const File& file, std::size_t i, const Bitmap& exact)
+{
+    for (Bitmap& tile : GameState.TileBitmaps)
+        tile.SetSize(TileWidth * Scales[i], TileHeight * Scales[i]);
+    GameLoad(file, Scales[i]);
+    CheckTiles(file, Scales[i], exact);
+}
+
 Result Measure(const File& file, int runs)
 {
     // Checked first, which also warms up every step timed below.
     Result result;
     const std::array<Bitmap, Scales.size()> exact = ExactSampled(file);
     for (std::size_t i = 0; i < Scales.size(); ++i) {
-        for (Bitmap& tile : GameState.TileBitmaps)
-            tile.SetSize(TileWidth * Scales[i], TileHeight * Scales[i]);
-        GameLoad(file, Scales[i]);
-        CheckTiles(file, Scales[i], exact[i]);
+        CheckGame(file, i, exact[i]);
         result.qtError[i] = Distance(file, QtScaled(file, Scales[i]), exact[i]);
     }
     Floor(file);
@@ -313,6 +345,40 @@ std::string LoadAverage()
     if (::getloadavg(load, 3) != 3)
         return "unknown";
     return Format("%.2f", load[0]) + Format(" %.2f", load[1]) + Format(" %.2f", load[2]);
+}
+
+// ---------------------------------------------------------------------------------------
+// Checking only, as in the roots of other releases, where the times would say little
+
+// The game's tiles, and each reader's picture (the sampled reader's where it is built and takes
+// the file, the row reader's everywhere), against the exact picture at both sizes; prints what
+// was checked and what the libjpeg-turbo of the build is.
+void CheckOnly(const std::string& folder, const std::vector<File>& files)
+{
+    const std::string packages = Text(folder + "/packages.txt");
+    std::printf("Checking %zu JPEGs (%s) at %s and %s; libjpeg-turbo %s, %s JPEG reader built.\n", files.size(),
+                packages.empty() ? "corpus of unknown origin" : packages.c_str(), SizeName(Scales[0]).c_str(),
+                SizeName(Scales[1]).c_str(), JpegVersion().c_str(), SampledJpegReaderBuilt() ? "sampled" : "row");
+    for (const File& file : files) {
+        const std::array<Bitmap, Scales.size()> exact = ExactSampled(file);
+        const bool sampled = SampledJpegReaderBuilt() && file.kind == Kind::Baseline;
+        for (std::size_t i = 0; i < Scales.size(); ++i) {
+            CheckGame(file, i, exact[i]);
+            for (const JpegReader reader : {JpegReader::Sampled, JpegReader::Rows}) {
+                const std::string difference = FirstDifference(LoadJpegFile(file.path, exact[i].Width, exact[i].Height, reader), exact[i]);
+                if (!difference.empty())
+                    Fail(std::string(reader == JpegReader::Sampled ? "the sampled" : "the row") + " reader's picture differs from the exact picture for " +
+                         file.name + " at " + SizeName(Scales[i]) + ": " + difference);
+            }
+        }
+        std::printf("%s (%d x %d, %s %s): equal at both sizes, the game's tiles and the %s\n", file.name.c_str(), file.width,
+                    file.height, KindName(file.kind).c_str(), file.sampling.c_str(),
+                    sampled ? "sampled and the row reader's pictures" : "row reader's picture");
+        std::fflush(stdout);   // each file as it is checked, before an error of the next one on stderr
+    }
+    std::printf("Corpus check: libjpeg-turbo %s, %s JPEG reader; every pixel of all %zu JPEGs equal to the exact picture at %s and %s.\n",
+                JpegVersion().c_str(), SampledJpegReaderBuilt() ? "sampled" : "row", files.size(), SizeName(Scales[0]).c_str(),
+                SizeName(Scales[1]).c_str());
 }
 
 void PrintTables(const std::string& folder, const std::vector<File>& files, const std::vector<Result>& results,
@@ -394,9 +460,10 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
 int main(int argc, char** argv)
 {
     QCoreApplication application(argc, argv);
-    const int runs = argc > 2 ? std::atoi(argv[2]) : 11;
-    if (argc < 2 || argc > 3 || runs < 1) {
-        std::fprintf(stderr, "usage: %s FOLDER [runs]   (FOLDER: bench/corpus.sh prints it)\n", argv[0]);
+    char* end = nullptr;
+    const long runs = argc > 2 ? std::strtol(argv[2], &end, 10) : 11;
+    if (argc < 2 || argc > 3 || (argc > 2 && (end == argv[2] || *end != '\0')) || runs < 0 || runs > 10000) {
+        std::fprintf(stderr, "usage: %s FOLDER [runs]   (FOLDER: bench/corpus.sh prints it; 0 runs: only the check)\n", argv[0]);
         return 2;
     }
     // The C library's own choice of where a large block comes from changes as the process runs:
@@ -413,12 +480,16 @@ int main(int argc, char** argv)
         const std::vector<File> files = FindFiles(folder);
         if (files.empty())
             Fail("no JPEG under " + folder);
+        if (runs == 0) {
+            CheckOnly(folder, files);
+            return 0;
+        }
         std::vector<Result> results;
         for (const File& file : files) {
             std::fprintf(stderr, "measuring %s...\n", file.name.c_str());
-            results.push_back(Measure(file, runs));
+            results.push_back(Measure(file, int(runs)));
         }
-        PrintTables(folder, files, results, runs, loadBefore);
+        PrintTables(folder, files, results, int(runs), loadBefore);
     } catch (const std::exception& error) {
         std::fprintf(stderr, "CorpusBench: %s\n", error.what());
         return 1;

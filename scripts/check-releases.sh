@@ -19,6 +19,13 @@
 # Variables: RELEASES (a blank-separated choice of bookworm, trixie and sid; by default all but
 # this machine's own), ROOTS_CACHE (default /var/cache/pictaria/roots), ROOTS_WORK (default
 # /var/tmp/pictaria-roots). A root takes a few GB of memory in its tmpfs.
+#
+# CORPUS (a folder of JPEGs; by default none) adds the exactness check of real pictures in each
+# root, on demand: after the suite has passed, the folder is bind-mounted read-only into the root
+# and `build/bench/CorpusBench FOLDER 0` (built there with the tests) checks every file's pixels
+# at both board sizes against libjpeg's full decode in that release, which the summary names.
+# The root only reads the folder; fetch it on this machine first:
+#   CORPUS="$(bench/corpus.sh)" scripts/check-releases.sh   (or make check-releases CORPUS=...)
 set -euo pipefail
 
 source_dir=$(cd "$(dirname "$0")/.." && pwd)
@@ -32,7 +39,12 @@ die() { printf 'check-releases: %s\n' "$*" >&2; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || die "needs root, or sudo"
-  exec sudo RELEASES="${RELEASES:-}" ROOTS_CACHE="$cache" ROOTS_WORK="$work" CI="${CI:-}" "$0" "$@"
+  exec sudo RELEASES="${RELEASES:-}" ROOTS_CACHE="$cache" ROOTS_WORK="$work" CI="${CI:-}" CORPUS="${CORPUS:-}" "$0" "$@"
+fi
+
+corpus=
+if [ -n "${CORPUS:-}" ]; then
+  corpus=$(cd "$CORPUS" 2>/dev/null && pwd) || die "CORPUS: no folder $CORPUS"
 fi
 
 # This machine's release: Debian's testing and unstable carry no VERSION_ID, and their
@@ -117,10 +129,10 @@ make_root() {
 
 # What runs inside the namespace, as its first process: a fresh copy of the pristine root in a
 # tmpfs, which goes away with the namespace, with its file systems; then the steps in the root,
-# each timed. Arguments: ROOT TARBALL DEBS SOURCE_DIR.
+# each timed. Arguments: ROOT TARBALL DEBS SOURCE_DIR CORPUS (empty for none).
 inside='
 set -euo pipefail
-root=$1 tarball=$2 debs=$3 source_dir=$4
+root=$1 tarball=$2 debs=$3 source_dir=$4 corpus=$5
 start=$SECONDS
 mount -t tmpfs -o mode=755 tmpfs "$root"
 tar -xf "$tarball" -C "$root"
@@ -180,6 +192,11 @@ step build "make configure EXTRAS= && cmake --build build"
 in_root "! grep -q ^_PICTARIA_SAMPLED_JPEG_PASSED:INTERNAL=OFF build/CMakeCache.txt ||
   { echo == the end of build/SampledJpegCheck.log:; tail -n 30 build/SampledJpegCheck.log; }" || true
 step tests "make check EXTRAS="
+if [ -n "$corpus" ]; then
+  mkdir -p "$root/mnt/corpus"
+  mount --bind -o ro "$corpus" "$root/mnt/corpus"
+  step corpus "build/bench/CorpusBench /mnt/corpus 0"
+fi
 '
 
 # Tests one release. (Called as a condition, where `set -e` does not hold, so each step says
@@ -196,7 +213,7 @@ check_release() {
   say "$release: the suite in a fresh root"
   # unshare passes a TERM by; the trap below ends it, and with it the namespace, by KILL.
   unshare --mount --pid --fork --kill-child --propagation private \
-    bash -c "$inside" - "$root" "$tarball" "$debs" "$source_dir" &
+    bash -c "$inside" - "$root" "$tarball" "$debs" "$source_dir" "$corpus" &
   namespace=$!
   local status=0
   wait "$namespace" || status=$?
@@ -219,6 +236,7 @@ suite_passed() {   # suite_passed LOG
 [ -z "$(git -C "$source_dir" status --porcelain --untracked-files=no)" ] ||
   say "note: uncommitted changes are not part of this run; the roots get HEAD"
 say "releases: ${releases[*]} (this machine runs $host), from $archive"
+[ -z "$corpus" ] || say "and the corpus check of $corpus after the suite"
 passed=0
 failed=0
 results=()
@@ -246,6 +264,7 @@ say "summary"
 for release in "${releases[@]}"; do
   { grep '^@@ ' "$work/$release.log" || true; } | sed "s/^@@ /$release: /"
   { grep -m 1 '^JPEG reader: ' "$work/$release.log" || true; } | sed "s/^/$release: /"
+  { grep -m 1 '^Corpus check: ' "$work/$release.log" || true; } | sed "s/^/$release: /"
 done
 printf '%s\n' "${results[@]}"
 echo "releases: $passed passed, $failed failed"
