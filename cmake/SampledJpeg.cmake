@@ -1,6 +1,6 @@
 # cmake/SampledJpeg.cmake: whether the sampled JPEG reader is built against the installed libjpeg-turbo.
 #
-# The sampled reader (pictures/JpegSampled.cpp) steers libjpeg-turbo's private decoder modules,
+# The sampled reader (pictures/JpegSampled.cpp) calls libjpeg-turbo's private decoder modules,
 # which are not part of the library's interface and may change between releases; it declares
 # the members it uses itself (pictures/JpegModules.h), as the library's private header is not
 # installed everywhere. So it is built only when cmake/SampledJpegCheck.cpp, compiled with the

@@ -114,12 +114,9 @@ public:
     std::int32_t Height() const { return std::int32_t(cinfo_.image_height); }
 
 #ifdef PICTARIA_SAMPLED_JPEG
-    // The sampled reader, on a picture it handles; `forced` takes it also where the row reader
-    // would be the faster.
-    bool SampledSuits(const std::vector<std::int32_t>& rows, bool forced) const
-    {
-        return SampledJpegHandles(cinfo_) && (forced || SampledJpegPays(cinfo_, rows));
-    }
+    // The sampled reader, on a picture it handles. Like the row reader, it only entropy-decodes
+    // the rows that no sampled pixel needs, so it is never the slower.
+    bool SampledSuits() const { return SampledJpegHandles(cinfo_); }
     bool ReadSampled(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows, Bitmap& out)
     {
         return ReadSampledJpeg(cinfo_, errors_.step, columns, rows, out);
@@ -215,7 +212,7 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegRea
     Bitmap out;
     out.SetSize(width, height);
 #ifdef PICTARIA_SAMPLED_JPEG
-    if (reader != JpegReader::Rows && decoder.SampledSuits(rows, reader == JpegReader::Sampled)) {
+    if (reader != JpegReader::Rows && decoder.SampledSuits()) {
         if (!decoder.ReadSampled(columns, rows, out))
             NotValid();
         return out;
@@ -298,5 +295,5 @@ Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t h
     Decoder decoder;
     if (!decoder.ReadHeader(nullptr, bytes.size(), &bytes))
         NotValid();
-    return Decode(decoder, width, height, JpegReader::Chosen);
+    return Decode(decoder, width, height, JpegReader::Sampled);
 }

@@ -47,12 +47,13 @@ void SetCompactCoefficientsForTesting(bool always);
 // others. The sampled reader decodes baseline YCbCr and greyscale pictures one iMCU row
 // (8 or 16 rows) at a time, storing and transforming only the blocks that sampled pixels need;
 // it relies on libjpeg-turbo's private structures, so it is built only where a check at
-// configure time passes against the installed library. `Chosen` is the game's choice: the
-// sampled reader where it is built, handles the picture and is the faster; `Sampled` takes it
-// wherever it is built and handles the picture; `Rows` never.
-enum class JpegReader { Chosen,
-                        Rows,
-                        Sampled };
+// configure time passes against the installed library. Both entropy-decode every row up to the
+// last sampled one, and the sampled reader does no more than that for the rows and blocks that
+// no sampled pixel needs, so it is never the slower. `Sampled` is the game's choice: the sampled
+// reader where it is built and handles the picture, the row reader otherwise; `Rows` takes the
+// row reader always.
+enum class JpegReader { Sampled,
+                        Rows };
 bool SampledJpegReaderBuilt();
 
 // Decodes at full size with the accurate integer inverse DCT and default upsampling, then
@@ -63,7 +64,7 @@ bool SampledJpegReaderBuilt();
 // coefficients beyond the cap or out of proportion to the file), or its data cannot be decoded. Data
 // that libjpeg recovers from with a warning is decoded as it comes.
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height,
-                    JpegReader reader = JpegReader::Chosen);
+                    JpegReader reader = JpegReader::Sampled);
 
 // The same for a JPEG held in memory (a picture stored in the program), and the size its
 // header declares, read without decoding anything else. Both throw PictureError as above.

@@ -12,10 +12,12 @@ using Sum = std::int64_t;
 constexpr int ConstBits = 13, Pass1Bits = 2;
 constexpr unsigned RangeMask = 1023;   // libjpeg's RANGE_MASK for 8-bit samples
 
-// libjpeg-turbo's transform of a whole block, vectorised, costs about what finding out that a
-// block holds a DC term alone costs; so these paths pay only where a block gives one pixel, as
-// most blocks of a large picture do on the board, and blocks with more terms are always left to
-// it. Measured, not guessed: a path for any few terms lost time on photos.
+// libjpeg-turbo's transform of a whole block, vectorised, costs little more than sorting a block
+// into DC alone, lowest terms or more; so the lowest terms' path pays only where a block gives
+// one pixel, as most blocks of a large picture do on the board, and blocks with more terms are
+// always left to it. A DC term alone pays for any number of pixels: on flat 4:4:4 artwork at
+// 642 x 480, where most blocks give two to four, it took 5 to 8 % off the load, at 1 % or less
+// on smooth 4:2:0 photos. Measured, not guessed: a path for any few terms lost time on photos.
 constexpr int PixelsAtMost = 1;
 
 // libjpeg's one-dimensional butterfly, as both of its passes run it, up to the rounding: each
@@ -130,14 +132,28 @@ Terms BlockTerms(const JCOEF* coefficients)
                                                 : Terms::DcOnly;
 }
 
+// Whether every AC term is zero: the block's 128 bytes as 16 words, the DC term masked out.
+bool AcTermsZero(const JCOEF* coefficients)
+{
+    std::uint64_t any = 0;
+    for (std::size_t i = 0; i < DCTSIZE2; i += 4) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, coefficients + i, sizeof word);
+        any |= i == 0 ? word & ~std::uint64_t(0xFFFF) : word;
+    }
+    return any == 0;
+}
+
 }   // namespace
 
 bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation, const JSAMPLE* rangeLimit,
                      unsigned rows, unsigned columns, JSAMPARRAY output, JDIMENSION column)
 {
-    if (BitCounts[rows] * BitCounts[columns] > PixelsAtMost)
-        return false;
-    const Terms kind = BlockTerms(coefficients);
+    // A block read for more pixels takes the one path that costs the same for any number of
+    // them, a DC term alone, which a quicker look than BlockTerms tells.
+    const bool few = BitCounts[rows] * BitCounts[columns] <= PixelsAtMost;
+    const Terms kind = few ? BlockTerms(coefficients) : AcTermsZero(coefficients) ? Terms::DcOnly
+                                                                                  : Terms::More;
     if (kind == Terms::DcOnly) {
         // The DC term alone: libjpeg's shortcuts for a column and for a row whose AC terms are
         // all zero, which give every pixel of the block this one value.

@@ -8,9 +8,10 @@
 
 // Writes pixel (r, c) of one 8 x 8 block to output[r][column + c], for each row r whose bit is
 // set in `rows` and each column c whose bit is set in `columns`, and leaves the block's other
-// pixels alone. Returns false, having written nothing, when the block holds so many terms or
-// so many of its pixels are read that transforming it whole is the faster. Each value is the one libjpeg's jpeg_idct_islow (jidctint.c) gives: the same
-// dequantisation, the same fixed-point constants, both passes rounded where it rounds them
+// pixels alone (of a block holding a DC term alone, it writes the whole of each row read).
+// Returns false, having written nothing, when the block holds so many terms, given how many of
+// its pixels are read, that transforming it whole is the faster. Each value is the one
+// libjpeg's jpeg_idct_islow (jidctint.c) gives: the same dequantisation, the same fixed-point constants, both passes rounded where it rounds them
 // (DESCALE with CONST_BITS and PASS1_BITS), and its range limit. The transform separates, so a
 // pixel takes the column pass of its own row only, and then one row pass.
 //

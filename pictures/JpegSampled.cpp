@@ -5,10 +5,12 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
+#include <cstring>
 #include <utility>
 
-// The decoder's module interfaces, to steer which blocks the sampled decode stores and
-// transforms.
+// The decoder's module interfaces: the reader calls libjpeg's entropy decoder and inverse DCT
+// itself, block by block.
 #include "pictures/JpegModules.h"
 
 namespace {
@@ -39,14 +41,16 @@ constexpr YccTables MakeYccTables()
 
 constexpr YccTables Ycc = MakeYccTables();
 
-// The sampled decode of a baseline YCbCr or greyscale picture. libjpeg hands over each iMCU
-// row (8 or 16 picture rows) as component samples, before upsampling and colour conversion
-// ("raw data"). Blocks that no sampled pixel depends on are neither stored nor transformed; a
-// block read for one sample that holds a DC term alone or only the lowest terms gives that
-// sample straight from its coefficients (JpegPixels.cpp), and libjpeg transforms the others
-// whole. Only the sampled pixels are upsampled and converted, here, with libjpeg's own integer
-// arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to RGB tables. The
-// result is byte for byte what decoding every row would give.
+// The sampled decode of a baseline YCbCr or greyscale picture. The plan walks the MCUs itself,
+// as libjpeg's own skipping of rows does, and has libjpeg's entropy decoder decode each one:
+// an MCU that no sampled pixel depends on is decoded without storing anything, as when rows are
+// skipped, and of the others only the blocks sampled pixels read are stored. Each of those
+// yields its samples of the iMCU row (8 or 16 picture rows, before upsampling and colour
+// conversion): a block read for one sample that holds a DC term alone or only the lowest terms
+// gives that sample straight from its coefficients (JpegPixels.cpp), and libjpeg's inverse DCT
+// transforms the others whole. Only the sampled pixels are upsampled and converted, here, with
+// libjpeg's own integer arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to
+// RGB tables. The result is byte for byte what decoding every row would give.
 class RawPlan {
 public:
     static constexpr int Slots = 3;   // iMCU rows kept: a row's chroma may come from either neighbour
@@ -105,27 +109,34 @@ public:
             component_[2].pixelRows = component_[1].pixelRows;
         }
         rangeLimit_ = c.sample_range_limit + CENTERJSAMPLE;
-        blocksInMcu_ = unsigned(c.blocks_in_MCU);
-        // Per MCU column, the blocks of the MCU (in libjpeg's order) under a sampled column.
-        mcuColumns_.resize(c.MCUs_per_row);
-        for (std::size_t column = 0; column < mcuColumns_.size(); ++column) {
-            unsigned n = 0;
-            for (int ci = 0; ci < components_; ++ci) {
-                const Component& comp = component_[std::size_t(ci)];
-                for (int by = 0; by < comp.rows / 8; ++by)
-                    for (int bx = 0; bx < comp.mcuWidth; ++bx, ++n)
-                        if (comp.pixelColumns[column * std::size_t(comp.mcuWidth) + std::size_t(bx)] != 0)
-                            mcuColumns_[column] |= 1u << n;
-            }
+        // The blocks of an MCU in the order the decoder fills them: by the scan's order of the
+        // components, then row by row.
+        std::size_t n = 0;
+        for (int i = 0; i < c.comps_in_scan; ++i) {
+            jpeg_component_info* comp = c.cur_comp_info[i];
+            componentInfo_[std::size_t(comp->component_index)] = comp;
+            for (int by = 0; by < comp->MCU_height; ++by)
+                for (int bx = 0; bx < comp->MCU_width; ++bx)
+                    place_[n++] = {comp->component_index, by, bx};
         }
+        blocksInMcu_ = n;
+        // Per MCU column, the blocks of the MCU under a sampled column.
+        mcuColumns_.resize(c.MCUs_per_row);
+        for (std::size_t column = 0; column < mcuColumns_.size(); ++column)
+            for (std::size_t b = 0; b < n; ++b) {
+                const Component& comp = component_[std::size_t(place_[b].component)];
+                if (comp.pixelColumns[column * std::size_t(comp.mcuWidth) + std::size_t(place_[b].column)] != 0)
+                    mcuColumns_[column] |= 1u << b;
+            }
+        decodeMcu_ = c.entropy->decode_mcu;
+        for (int ci = 0; ci < components_; ++ci)
+            transform_[std::size_t(ci)] = c.idct->inverse_DCT[ci];
         for (const std::int32_t x : columns) {
             const auto [near, far] = components_ == 3 ? ChromaColumns(x) : std::pair{x, x};
             const bool even = x % 2 == 0;
             taps_.push_back({x, near, far, v_ == 1 ? (even ? 1 : 2) : (even ? 8 : 7)});
         }
     }
-
-    std::int32_t ImcuRows() const { return imcuRows_; }
 
     // The last iMCU row to decode: the one holding the last sampled row, and with 2:1 vertical
     // chroma also the one after it, whose first chroma row that row may blend in.
@@ -135,51 +146,53 @@ public:
         return std::min(last, std::int32_t(totalImcuRows) - 1);
     }
 
-    // Before libjpeg decodes iMCU row k into its slot.
-    void Begin(std::int32_t k, JSAMPARRAY planes[MAX_COMPONENTS])
+    // Decodes iMCU row k, the next one, into its slot: every MCU of it, in one MCU row (an
+    // interleaved scan's, or a greyscale picture's of 1 x 1 blocks). Returns false if the
+    // decoder asks to be called again later, which a source that never suspends does not.
+    // libjpeg's errors longjmp out of it; it holds nothing that needs unwinding.
+    bool Decode(jpeg_decompress_struct& cinfo, std::int32_t k)
     {
-        slot_ = k % Slots;
-        mcu_ = 0;
-        mcuRow_ = 0;
-        unsigned n = 0;
-        for (int ci = 0; ci < components_; ++ci) {
-            Component& comp = component_[std::size_t(ci)];
-            planes[ci] = comp.rowPointers[std::size_t(slot_)].data();
-            const int blockRows = comp.rows / 8;
-            for (int b = 0; b < blockRows; ++b) {
-                const std::size_t row = std::size_t(k * blockRows + b);
-                comp.rowsNow[std::size_t(b)] = row < comp.pixelRows.size() ? comp.pixelRows[row] : 0;
-                if (comp.rowsNow[std::size_t(b)] != 0)
-                    mcuRow_ |= ((1u << comp.mcuWidth) - 1) << n;
-                n += unsigned(comp.mcuWidth);
+        const int slot = k % Slots;
+        unsigned row = 0;
+        for (std::size_t b = 0; b < blocksInMcu_; ++b) {
+            Component& comp = component_[std::size_t(place_[b].component)];
+            const std::size_t blockRow = std::size_t(k * (comp.rows / 8) + place_[b].row);
+            if (blockRow < comp.pixelRows.size() && comp.pixelRows[blockRow] != 0)
+                row |= 1u << b;
+        }
+        for (std::size_t column = 0; column < mcuColumns_.size(); ++column) {
+            const unsigned kept = row & mcuColumns_[column];
+            if (kept == 0) {
+                if (!decodeMcu_(&cinfo, nullptr))
+                    return false;
+                continue;
+            }
+            // The decoder writes only the nonzero coefficients. One call clears the blocks from
+            // the first kept to the last (inlined per block, the clearing was a tenth of the load).
+            const auto first = std::size_t(std::countr_zero(kept)), end = std::size_t(std::bit_width(kept));
+            std::memset(mcu_[first], 0, (end - first) * sizeof(JBLOCK));
+            std::array<JBLOCKROW, D_MAX_BLOCKS_IN_MCU> blocks{};
+            for (unsigned bits = kept; bits != 0; bits &= bits - 1) {
+                const auto b = std::size_t(std::countr_zero(bits));
+                blocks[b] = &mcu_[b];
+            }
+            if (!decodeMcu_(&cinfo, blocks.data()))
+                return false;
+            for (unsigned bits = kept; bits != 0; bits &= bits - 1) {
+                const auto b = std::size_t(std::countr_zero(bits));
+                const Place& place = place_[b];
+                Component& comp = component_[std::size_t(place.component)];
+                const std::size_t blockColumn = column * std::size_t(comp.mcuWidth) + std::size_t(place.column);
+                JSAMPARRAY output = comp.rowPointers[std::size_t(slot)].data() + 8 * place.row;
+                const auto outputColumn = JDIMENSION(8 * blockColumn);
+                const std::size_t blockRow = std::size_t(k * (comp.rows / 8) + place.row);
+                if (!TransformPixels(mcu_[b], comp.quantisation.data(), rangeLimit_, comp.pixelRows[blockRow],
+                                     comp.pixelColumns[blockColumn], output, outputColumn))
+                    transform_[std::size_t(place.component)](&cinfo, componentInfo_[std::size_t(place.component)],
+                                                             mcu_[b], output, outputColumn);
             }
         }
-    }
-
-    // The coefficient blocks of the MCU about to be decoded that nothing will read are left
-    // out (libjpeg then decodes their bits without storing them).
-    JBLOCKROW* Keep(JBLOCKROW* blocks)
-    {
-        const unsigned kept = mcuRow_ & mcuColumns_[mcu_];
-        if (++mcu_ == mcuColumns_.size())
-            mcu_ = 0;
-        if (kept == 0)
-            return nullptr;
-        for (unsigned n = 0; n < blocksInMcu_; ++n)
-            kept_[n] = (kept >> n & 1u) != 0 ? blocks[n] : nullptr;
-        return kept_.data();
-    }
-
-    // Makes the samples of the block that libjpeg is about to transform into `output` that are
-    // read later, unless libjpeg's transform of the whole block is the cheaper way: then says so.
-    bool Transform(int ci, const JCOEF* coefficients, JSAMPARRAY output, JDIMENSION column) const
-    {
-        const Component& comp = component_[std::size_t(ci)];
-        const auto row = output - comp.rowPointers[std::size_t(slot_)].data();
-        const unsigned rows = comp.rowsNow[std::size_t(row / 8)], columns = comp.pixelColumns[column / 8];
-        if (rows == 0 || columns == 0)
-            return false;
-        return !TransformPixels(coefficients, comp.quantisation.data(), rangeLimit_, rows, columns, output, column);
+        return true;
     }
 
     // Samples the target rows lying in iMCU row k into `out`. Needs rows k - 1 to k + 1 (as
@@ -219,7 +232,6 @@ private:
         std::array<std::array<JSAMPROW, 16>, Slots> rowPointers{};
         // Bit i of an entry: pixel column (row) i of that block column (row) is read.
         std::vector<std::uint8_t> pixelColumns, pixelRows;
-        std::array<std::uint8_t, 2> rowsNow{};   // of the block rows of the iMCU row being decoded
         std::array<std::int32_t, DCTSIZE2> quantisation{};
     };
 
@@ -298,39 +310,23 @@ private:
     std::int32_t imcuRows_;
     const std::vector<std::int32_t>& rows_;
     std::array<Component, 3> component_{};
-    unsigned blocksInMcu_ = 0;
     const JSAMPLE* rangeLimit_ = nullptr;
-    // Bit n: block n of an MCU is read, by its columns (per MCU column) and by its rows (in the
-    // iMCU row being decoded); a block is kept where both are set.
+    // Where block b of an MCU lies: its component, and its block row and column in the MCU.
+    struct Place {
+        int component, row, column;
+    };
+    std::array<Place, D_MAX_BLOCKS_IN_MCU> place_{};
+    std::size_t blocksInMcu_ = 0;
+    // Bit b: block b of the MCUs of that MCU column lies under a sampled column. A block is
+    // stored where its row holds a sampled row too.
     std::vector<unsigned> mcuColumns_;
-    unsigned mcuRow_ = 0;
-    int slot_ = 0;
-    std::size_t mcu_ = 0;
-    std::array<JBLOCKROW, D_MAX_BLOCKS_IN_MCU> kept_{};
+    boolean (*decodeMcu_)(j_decompress_ptr, JBLOCKROW*) = nullptr;
+    std::array<inverse_DCT_method_ptr, MAX_COMPONENTS> transform_{};
+    std::array<jpeg_component_info*, MAX_COMPONENTS> componentInfo_{};
+    alignas(32) std::array<JBLOCK, D_MAX_BLOCKS_IN_MCU> mcu_{};
     std::size_t nextRow_ = 0;
     std::vector<Tap> taps_;
 };
-
-// libjpeg's entropy decoder and inverse DCT, with the plan deciding which blocks they keep.
-struct RawHooks {
-    RawPlan* plan = nullptr;
-    boolean (*decodeMcu)(j_decompress_ptr, JBLOCKROW*) = nullptr;
-    std::array<inverse_DCT_method_ptr, MAX_COMPONENTS> transform{};
-};
-
-boolean DecodeNeededBlocks(j_decompress_ptr cinfo, JBLOCKROW* blocks)
-{
-    const auto* hooks = static_cast<const RawHooks*>(cinfo->client_data);
-    return hooks->decodeMcu(cinfo, hooks->plan->Keep(blocks));
-}
-
-void TransformNeededBlock(j_decompress_ptr cinfo, jpeg_component_info* comp, JCOEFPTR coefficients,
-                          JSAMPARRAY output, JDIMENSION column)
-{
-    const auto* hooks = static_cast<const RawHooks*>(cinfo->client_data);
-    if (hooks->plan->Transform(comp->component_index, coefficients, output, column))
-        hooks->transform[std::size_t(comp->component_index)](cinfo, comp, coefficients, output, column);
-}
 
 // Each step returns false when libjpeg gave up on the file (its error_exit jumped to `step`).
 // Only plain C data lives across a step.
@@ -348,34 +344,8 @@ bool ReadImcu(jpeg_decompress_struct& cinfo, std::jmp_buf& step, RawPlan& plan, 
 {
     if (setjmp(step))
         return false;
-    JSAMPARRAY planes[MAX_COMPONENTS] = {};
-    plan.Begin(k, planes);
-    return jpeg_read_raw_data(&cinfo, planes, JDIMENSION(plan.ImcuRows())) == JDIMENSION(plan.ImcuRows());
+    return plan.Decode(cinfo, k);
 }
-
-// Routes libjpeg's block decoding through the plan, once decompression has started, for as
-// long as this object lives.
-class Steering {
-public:
-    Steering(jpeg_decompress_struct& cinfo, RawPlan& plan) : cinfo_(cinfo)
-    {
-        hooks_.plan = &plan;
-        hooks_.decodeMcu = cinfo.entropy->decode_mcu;
-        cinfo.entropy->decode_mcu = DecodeNeededBlocks;
-        for (int ci = 0; ci < cinfo.num_components; ++ci) {
-            hooks_.transform[std::size_t(ci)] = cinfo.idct->inverse_DCT[ci];
-            cinfo.idct->inverse_DCT[ci] = TransformNeededBlock;
-        }
-        cinfo.client_data = &hooks_;
-    }
-    ~Steering() { cinfo_.client_data = nullptr; }
-    Steering(const Steering&) = delete;
-    Steering& operator=(const Steering&) = delete;
-
-private:
-    jpeg_decompress_struct& cinfo_;
-    RawHooks hooks_;
-};
 
 }   // namespace
 
@@ -407,20 +377,6 @@ bool SampledJpegHandles(const jpeg_decompress_struct& c)
     return luma && chroma && filtered;
 }
 
-bool SampledJpegPays(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& rows)
-{
-    if (rows.empty())
-        return false;
-    const std::int32_t imcuRows = 8 * c.max_v_samp_factor;
-    std::int32_t holding = 0, previous = -1;
-    for (const std::int32_t y : rows)
-        if (y / imcuRows != previous) {
-            previous = y / imcuRows;
-            ++holding;
-        }
-    return 2 * holding >= rows.back() / imcuRows + 1;
-}
-
 bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows, Bitmap& out)
 {
@@ -429,7 +385,6 @@ bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const st
     if (!Start(cinfo, step))
         return false;
     RawPlan plan(cinfo, columns, rows);
-    const Steering steering(cinfo, plan);
     // Each iMCU row's sampled rows are made once the next one is decoded too.
     const std::int32_t last = plan.LastImcu(cinfo.total_iMCU_rows);
     for (std::int32_t k = 0; k <= last; ++k) {

@@ -10,7 +10,7 @@
 
 #include <jpeglib.h>
 
-// This reader steers libjpeg-turbo's private decoder modules (JpegModules.h), which are not part of
+// This reader calls libjpeg-turbo's private decoder modules (JpegModules.h), which are not part of
 // the library's interface and change between releases. The build compiles it only when a check
 // run at configure time against the installed library (cmake/SampledJpeg.cmake) finds its result
 // equal to a full decode; JpegFile.cpp's row reader serves every picture otherwise.
@@ -19,11 +19,6 @@
 // space set: baseline greyscale at 1 x 1, or YCbCr to RGB with luma at 1 x 1, 2 x 1 or 2 x 2
 // and chroma at 1 x 1, Huffman-coded in one interleaved scan.
 bool SampledJpegHandles(const jpeg_decompress_struct& cinfo);
-
-// Whether it also pays for these target rows (source rows, increasing): it decodes every iMCU
-// row up to the last sampled one, where the row reader only entropy-decodes the rows it skips,
-// so the row reader is the faster when most iMCU rows hold no sampled row.
-bool SampledJpegPays(const jpeg_decompress_struct& cinfo, const std::vector<std::int32_t>& rows);
 
 // Decodes the picture at full size with the accurate integer inverse DCT and default
 // upsampling, and writes source pixel (columns[x], rows[y]) to out's pixel (x, y); out is
