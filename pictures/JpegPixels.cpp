@@ -12,13 +12,14 @@ using Sum = std::int64_t;
 constexpr int ConstBits = 13, Pass1Bits = 2;
 constexpr unsigned RangeMask = 1023;   // libjpeg's RANGE_MASK for 8-bit samples
 
-// libjpeg-turbo's transform of a whole block, vectorised, costs little more than sorting a block
-// into DC alone, lowest terms or more; so the lowest terms' path pays only where a block gives
-// one pixel, as most blocks of a large picture do on the board, and blocks with more terms are
-// always left to it. A DC term alone pays for any number of pixels: on flat 4:4:4 artwork at
-// 642 x 480, where most blocks give two to four, it took 5 to 8 % off the load, at 1 % or less
-// on smooth 4:2:0 photos. Measured, not guessed: a path for any few terms lost time on photos.
-constexpr int PixelsAtMost = 1;
+// libjpeg-turbo's transform of a whole block, vectorised, is cheap: the lowest terms' path pays
+// only where a block gives one or two pixels, as most blocks of a large picture do on the board,
+// and blocks with more terms are always left to it. A DC term alone pays for any number of
+// pixels: on flat 4:4:4 artwork at 642 x 480, where most blocks give two to four, it took 5 to
+// 8 % off the load, at 1 % or less on smooth 4:2:0 photos. Measured, not guessed: a path for
+// any few terms lost time on photos, and the lowest terms' for up to four pixels gained on
+// 4:4:4 artwork what it lost on 4:2:0 photos.
+constexpr int PixelsAtMost = 2;
 
 // libjpeg's one-dimensional butterfly, as both of its passes run it, up to the rounding: each
 // output before DESCALE. Every step is an integer sum or product, so each output is a fixed
@@ -93,54 +94,31 @@ constexpr std::array<std::uint8_t, 256> MakeBitCounts()
 }
 constexpr auto BitCounts = MakeBitCounts();
 
-// The terms of the lowest frequencies, (0, 1), (1, 0) and (1, 1), in natural order: smooth
-// ramps, where flat artwork changes without an edge.
-constexpr std::array<int, 3> LowTerms = {1, 8, 9};
-
-// Masks of the coefficients that are the lowest terms, and of those beyond them (the DC term
-// in neither).
-struct TermMasks {
-    std::array<std::uint16_t, DCTSIZE2> low{}, beyond{};
-};
-constexpr TermMasks MakeTermMasks()
+// Terms i to i + 3 of a block as one word, to test them together.
+std::uint64_t Word(const JCOEF* coefficients, std::size_t i)
 {
-    TermMasks masks;
-    for (std::size_t i = 1; i < DCTSIZE2; ++i)
-        masks.beyond[i] = 0xFFFF;
-    for (const int i : LowTerms) {
-        masks.low[std::size_t(i)] = 0xFFFF;
-        masks.beyond[std::size_t(i)] = 0;
-    }
-    return masks;
-}
-constexpr TermMasks Masks = MakeTermMasks();
-
-// What a block holds: a DC term alone, terms of the lowest frequencies besides, or more. One
-// pass over 16-bit lanes without branches, which the compiler vectorises.
-enum class Terms { DcOnly,
-                   Low,
-                   More };
-Terms BlockTerms(const JCOEF* coefficients)
-{
-    std::uint16_t low = 0, beyond = 0;
-    for (std::size_t i = 0; i < DCTSIZE2; ++i) {
-        const auto term = std::uint16_t(coefficients[i]);
-        low = std::uint16_t(low | (term & Masks.low[i]));
-        beyond = std::uint16_t(beyond | (term & Masks.beyond[i]));
-    }
-    return beyond != 0 ? Terms::More : low != 0 ? Terms::Low
-                                                : Terms::DcOnly;
+    std::uint64_t word = 0;
+    std::memcpy(&word, coefficients + i, sizeof word);
+    return word;
 }
 
-// Whether every AC term is zero: the block's 128 bytes as 16 words, the DC term masked out.
+// Whether a block holds terms beyond the DC term and the lowest frequencies, (0, 1), (1, 0)
+// and (1, 1) (natural order 1, 8 and 9): smooth ramps, where flat artwork changes without an
+// edge. Four terms at a time, which the compiler does in a few vector instructions.
+bool TermsBeyondLowest(const JCOEF* coefficients)
+{
+    std::uint64_t any = Word(coefficients, 4);
+    for (std::size_t i = 12; i < DCTSIZE2; i += 4)
+        any |= Word(coefficients, i);
+    return (any | std::uint16_t(coefficients[2] | coefficients[3] | coefficients[10] | coefficients[11])) != 0;
+}
+
+// Whether every AC term is zero, four terms at a time past the first four.
 bool AcTermsZero(const JCOEF* coefficients)
 {
-    std::uint64_t any = 0;
-    for (std::size_t i = 0; i < DCTSIZE2; i += 4) {
-        std::uint64_t word = 0;
-        std::memcpy(&word, coefficients + i, sizeof word);
-        any |= i == 0 ? word & ~std::uint64_t(0xFFFF) : word;
-    }
+    std::uint64_t any = std::uint16_t(coefficients[1] | coefficients[2] | coefficients[3]);
+    for (std::size_t i = 4; i < DCTSIZE2; i += 4)
+        any |= Word(coefficients, i);
     return any == 0;
 }
 
@@ -150,11 +128,11 @@ bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
                      unsigned rows, unsigned columns, JSAMPARRAY output, JDIMENSION column)
 {
     // A block read for more pixels takes the one path that costs the same for any number of
-    // them, a DC term alone, which a quicker look than BlockTerms tells.
+    // them, a DC term alone; one read for a single pixel also the lowest terms'.
     const bool few = BitCounts[rows] * BitCounts[columns] <= PixelsAtMost;
-    const Terms kind = few ? BlockTerms(coefficients) : AcTermsZero(coefficients) ? Terms::DcOnly
-                                                                                  : Terms::More;
-    if (kind == Terms::DcOnly) {
+    if (few ? TermsBeyondLowest(coefficients) : !AcTermsZero(coefficients))
+        return false;
+    if ((coefficients[1] | coefficients[8] | coefficients[9]) == 0) {
         // The DC term alone: libjpeg's shortcuts for a column and for a row whose AC terms are
         // all zero, which give every pixel of the block this one value.
         const auto pass1 = std::int32_t(Sum(coefficients[0] * quantisation[0]) * (1 << Pass1Bits));
@@ -166,49 +144,23 @@ bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
             std::memcpy(output[std::countr_zero(r)] + column, &eight, sizeof eight);
         return true;
     }
-    if (kind == Terms::More)
-        return false;
 
-    // The dequantised nonzero terms, and the columns that hold any: in the others the column
-    // pass gives zero on every row.
-    struct Term {
-        std::int32_t value;
-        int row, column;
-    };
-    std::array<Term, 1 + LowTerms.size()> terms;
-    int count = 0;
-    unsigned usedColumns = 0;
-    for (const int i : {0, LowTerms[0], LowTerms[1], LowTerms[2]})
-        if (coefficients[i] != 0) {
-            terms[std::size_t(count++)] = {coefficients[i] * quantisation[i], i / 8, i % 8};
-            usedColumns |= 1u << (i % 8);
-        }
-
+    // The lowest terms, dequantised: only columns 0 and 1 of the column pass are nonzero, and
+    // each takes rows 0 and 1 of its column. Where a column's AC terms are all zero libjpeg
+    // takes a shortcut, DC times 2^PASS1_BITS, which this equals: the DC weight is 2^CONST_BITS
+    // on every row. Its shortcut for a row of zero AC terms gives what the full sum gives, for
+    // the same reason.
+    const std::int32_t dc = coefficients[0] * quantisation[0], across = coefficients[1] * quantisation[1];
+    const std::int32_t down = coefficients[8] * quantisation[8], both = coefficients[9] * quantisation[9];
     for (unsigned r = rows; r != 0; r &= r - 1) {
         const int row = std::countr_zero(r);
-        // The column pass, for this row only. Where a column's AC terms are all zero libjpeg
-        // takes a shortcut, DC times 2^PASS1_BITS, which this equals: the DC weight is
-        // 2^CONST_BITS on every row.
-        const std::array<std::int32_t, 8>& down = Weights[std::size_t(row)];
-        std::array<Sum, 8> sums{};
-        for (int t = 0; t < count; ++t)
-            sums[std::size_t(terms[std::size_t(t)].column)] += Sum(down[std::size_t(terms[std::size_t(t)].row)]) * terms[std::size_t(t)].value;
-        std::array<std::int32_t, 8> pass1{};
-        for (unsigned c = usedColumns; c != 0; c &= c - 1) {
-            const auto j = std::size_t(std::countr_zero(c));
-            pass1[j] = std::int32_t(Descale(sums[j], ConstBits - Pass1Bits));
-        }
-        // The row pass, for the wanted columns only; libjpeg's shortcut for a row of zero AC
-        // terms gives what the full sum gives, for the same reason.
+        const std::array<std::int32_t, 8>& weights = Weights[std::size_t(row)];
+        const auto first = std::int32_t(Descale(Sum(weights[0]) * dc + Sum(weights[1]) * down, ConstBits - Pass1Bits));
+        const auto second = std::int32_t(Descale(Sum(weights[0]) * across + Sum(weights[1]) * both, ConstBits - Pass1Bits));
         JSAMPLE* out = output[row] + column;
         for (unsigned c = columns; c != 0; c &= c - 1) {
             const int x = std::countr_zero(c);
-            const std::array<std::int32_t, 8>& across = Weights[std::size_t(x)];
-            Sum sum = 0;
-            for (unsigned u = usedColumns; u != 0; u &= u - 1) {
-                const auto j = std::size_t(std::countr_zero(u));
-                sum += Sum(across[j]) * pass1[j];
-            }
+            const Sum sum = Sum(Weights[std::size_t(x)][0]) * first + Sum(Weights[std::size_t(x)][1]) * second;
             out[x] = rangeLimit[std::uint64_t(Descale(sum, ConstBits + Pass1Bits + 3)) & RangeMask];
         }
     }
