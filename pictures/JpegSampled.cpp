@@ -120,12 +120,15 @@ public:
                     place_[n++] = {comp->component_index, by, bx};
         }
         blocksInMcu_ = n;
-        // Per MCU column, the blocks of the MCU under a sampled column.
+        // Per MCU column, the blocks of the MCU under a sampled column, and where each lies.
         mcuColumns_.resize(c.MCUs_per_row);
+        blockColumns_.resize(mcuColumns_.size() * n);
         for (std::size_t column = 0; column < mcuColumns_.size(); ++column)
             for (std::size_t b = 0; b < n; ++b) {
                 const Component& comp = component_[std::size_t(place_[b].component)];
-                if (comp.pixelColumns[column * std::size_t(comp.mcuWidth) + std::size_t(place_[b].column)] != 0)
+                const std::size_t blockColumn = column * std::size_t(comp.mcuWidth) + std::size_t(place_[b].column);
+                blockColumns_[column * n + b] = {JDIMENSION(8 * blockColumn), comp.pixelColumns[blockColumn]};
+                if (comp.pixelColumns[blockColumn] != 0)
                     mcuColumns_[column] |= 1u << b;
             }
         decodeMcu_ = c.entropy->decode_mcu;
@@ -153,12 +156,25 @@ public:
     bool Decode(jpeg_decompress_struct& cinfo, std::int32_t k)
     {
         const int slot = k % Slots;
+        // What each block of the MCUs of this row needs, once for the row.
+        struct Block {
+            JSAMPARRAY output;
+            unsigned rows;
+            const std::int32_t* quantisation;
+            inverse_DCT_method_ptr transform;
+            jpeg_component_info* info;
+        };
+        std::array<Block, D_MAX_BLOCKS_IN_MCU> blockNow{};
         unsigned row = 0;
         for (std::size_t b = 0; b < blocksInMcu_; ++b) {
-            Component& comp = component_[std::size_t(place_[b].component)];
+            const auto ci = std::size_t(place_[b].component);
+            Component& comp = component_[ci];
             const std::size_t blockRow = std::size_t(k * (comp.rows / 8) + place_[b].row);
-            if (blockRow < comp.pixelRows.size() && comp.pixelRows[blockRow] != 0)
+            const unsigned rows = blockRow < comp.pixelRows.size() ? comp.pixelRows[blockRow] : 0;
+            if (rows != 0)
                 row |= 1u << b;
+            blockNow[b] = {comp.rowPointers[std::size_t(slot)].data() + 8 * place_[b].row, rows, comp.quantisation.data(),
+                           transform_[ci], componentInfo_[ci]};
         }
         for (std::size_t column = 0; column < mcuColumns_.size(); ++column) {
             const unsigned kept = row & mcuColumns_[column];
@@ -178,18 +194,13 @@ public:
             }
             if (!decodeMcu_(&cinfo, blocks.data()))
                 return false;
+            const BlockColumn* columns = &blockColumns_[column * blocksInMcu_];
             for (unsigned bits = kept; bits != 0; bits &= bits - 1) {
                 const auto b = std::size_t(std::countr_zero(bits));
-                const Place& place = place_[b];
-                Component& comp = component_[std::size_t(place.component)];
-                const std::size_t blockColumn = column * std::size_t(comp.mcuWidth) + std::size_t(place.column);
-                JSAMPARRAY output = comp.rowPointers[std::size_t(slot)].data() + 8 * place.row;
-                const auto outputColumn = JDIMENSION(8 * blockColumn);
-                const std::size_t blockRow = std::size_t(k * (comp.rows / 8) + place.row);
-                if (!TransformPixels(mcu_[b], comp.quantisation.data(), rangeLimit_, comp.pixelRows[blockRow],
-                                     comp.pixelColumns[blockColumn], output, outputColumn))
-                    transform_[std::size_t(place.component)](&cinfo, componentInfo_[std::size_t(place.component)],
-                                                             mcu_[b], output, outputColumn);
+                const Block& block = blockNow[b];
+                if (!TransformPixels(mcu_[b], block.quantisation, rangeLimit_, block.rows, columns[b].pixels, block.output,
+                                     columns[b].output))
+                    block.transform(&cinfo, block.info, mcu_[b], block.output, columns[b].output);
             }
         }
         return true;
@@ -320,6 +331,13 @@ private:
     // Bit b: block b of the MCUs of that MCU column lies under a sampled column. A block is
     // stored where its row holds a sampled row too.
     std::vector<unsigned> mcuColumns_;
+    // Per MCU column and block of the MCU: its first sample column, and which of its pixel
+    // columns are read.
+    struct BlockColumn {
+        JDIMENSION output;
+        unsigned pixels;
+    };
+    std::vector<BlockColumn> blockColumns_;
     boolean (*decodeMcu_)(j_decompress_ptr, JBLOCKROW*) = nullptr;
     std::array<inverse_DCT_method_ptr, MAX_COMPONENTS> transform_{};
     std::array<jpeg_component_info*, MAX_COMPONENTS> componentInfo_{};
