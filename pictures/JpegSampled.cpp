@@ -352,6 +352,8 @@ bool Start(jpeg_decompress_struct& cinfo, std::jmp_buf& step)
 {
     if (setjmp(step))
         return false;
+    // Raw data: libjpeg then sets up its entropy decoder and inverse DCT, which the plan calls,
+    // but no upsampling or colour conversion, which the plan does for the sampled pixels only.
     cinfo.raw_data_out = TRUE;
     jpeg_start_decompress(&cinfo);
     return true;
