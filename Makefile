@@ -6,6 +6,11 @@ CMAKE_FLAGS ?= -G Ninja -DCMAKE_BUILD_TYPE=Release
 # their absence an error, so that it still runs everything.
 REQUIRE_X11_TESTS ?= OFF
 check: REQUIRE_X11_TESTS = ON
+# Where the sampled JPEG reader fails its configure-time check the row reader serves alone and
+# every test still passes; `make check` makes that an error, so that a change that breaks the
+# sampled reader cannot pass unseen.
+REQUIRE_SAMPLED_JPEG ?= OFF
+check: REQUIRE_SAMPLED_JPEG = ON
 
 .PHONY: run check check-releases windows check-windows test build setup configure fuzz asan format format-check install deb clean
 
@@ -20,7 +25,7 @@ configure: setup
 	@cmake -S . -B $(BUILD) $(CMAKE_FLAGS) -DPICTARIA_WERROR=ON \
 	  -DPICTARIA_FUZZ_DIR=$(if $(filter fuzz,$(EXTRAS)),$(CURDIR)/$(BUILD)/fuzz) \
 	  -DPICTARIA_SANITIZER_DIR=$(if $(filter asan,$(EXTRAS)),$(CURDIR)/$(BUILD)/asan) \
-	  -DPICTARIA_REQUIRE_X11_TESTS=$(REQUIRE_X11_TESTS) >/dev/null
+	  -DPICTARIA_REQUIRE_X11_TESTS=$(REQUIRE_X11_TESTS) -DPICTARIA_REQUIRE_SAMPLED_JPEG=$(REQUIRE_SAMPLED_JPEG) >/dev/null
 
 # Everything again with AddressSanitizer and UndefinedBehaviorSanitizer; its tests run as one
 # test of the main suite, so `make check` ends with a single summary. It builds only the JPEG

@@ -9,6 +9,7 @@
 # its jconfig.h (which names its version) or the reader changes.
 
 option(PICTARIA_PUBLIC_JPEG_READER "Build only the JPEG reader on libjpeg's public interface" OFF)
+option(PICTARIA_REQUIRE_SAMPLED_JPEG "Stop when the sampled JPEG reader fails its check instead of building the row reader alone" OFF)
 
 set(_SAMPLED_JPEG_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
@@ -73,6 +74,15 @@ function(pictaria_sampled_jpeg target)
     message(NOTICE "JPEG reader: the sampled reader, which passes its check on ${library}")
     target_sources(${target} PRIVATE ${PICTARIA_READERS_SAMPLED_JPEG})
     target_compile_definitions(${target} PRIVATE PICTARIA_SAMPLED_JPEG)
+  elseif(PICTARIA_REQUIRE_SAMPLED_JPEG)
+    file(READ ${CMAKE_BINARY_DIR}/SampledJpegCheck.log log)
+    string(LENGTH "${log}" length)
+    if(length GREATER 3000)
+      math(EXPR start "${length} - 3000")
+      string(SUBSTRING "${log}" ${start} -1 log)
+    endif()
+    message(FATAL_ERROR "The sampled JPEG reader fails its check on ${library}, and PICTARIA_REQUIRE_SAMPLED_JPEG asks for it. "
+                        "The end of SampledJpegCheck.log:\n${log}")
   else()
     message(NOTICE "JPEG reader: the row reader; the sampled reader fails its check on ${library} (see SampledJpegCheck.log)")
   endif()
