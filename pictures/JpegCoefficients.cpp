@@ -44,6 +44,25 @@ std::uint64_t NonzeroMask(const JCOEF* block)
 #endif
 }
 
+// Bits set in a mask, without the instruction that x86-64's baseline lacks (std::popcount is
+// a library call there).
+int Count(std::uint64_t m)
+{
+    m -= (m >> 1) & 0x5555555555555555u;
+    m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
+    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
+    return int((m * 0x0101010101010101u) >> 56);
+}
+
+// A kept block with more nonzero coefficients than this is stored whole, all 64 in order: one
+// copy in and out between scans, where picking out each coefficient by its bit took most of
+// the store's time on busy pictures; it takes at most twice the room of its nonzero values.
+constexpr int WholeFrom = 32;
+bool StoredWhole(std::uint64_t mask)
+{
+    return Count(mask) > WholeFrom;
+}
+
 // Writes 1 where `mask` has a bit set and 0 elsewhere, to all 64 coefficients.
 void Placeholders(JCOEF* block, std::uint64_t mask)
 {
@@ -100,9 +119,10 @@ void MarkKept(std::vector<std::uint8_t>& kept, const std::vector<std::int32_t>& 
 }   // namespace
 
 // One component's coefficients: for each block the mask of its nonzero coefficients, and for
-// each block row the nonzero values of its kept blocks and the nonzero DC values of the others,
-// in block order. libjpeg works in a window of `maxAccess` row buffers; row r lives in buffer
-// r % maxAccess while it is there, so rows that consecutive accesses share are expanded once.
+// each block row the nonzero values of its kept blocks (all 64 of those stored whole) and the
+// nonzero DC values of the others, in block order. libjpeg works in a window of `maxAccess`
+// row buffers; row r lives in buffer r % maxAccess while it is there, so rows that consecutive
+// accesses share are expanded once.
 struct JpegCoefficients::Array {
     JDIMENSION blocksPerRow = 0, rows = 0, maxAccess = 0;
     std::vector<std::uint8_t> columnKept, rowKept;
@@ -145,6 +165,11 @@ struct JpegCoefficients::Array {
             std::uint64_t m = NonzeroMask(block);
             mask[b] = m;
             if (rowIsKept && columnKept[b]) {
+                if (StoredWhole(m)) {
+                    std::memcpy(out, block, BlockBytes);
+                    out += DCTSIZE2;
+                    continue;
+                }
                 for (; m; m &= m - 1)
                     *out++ = block[std::countr_zero(m)];
             } else if (m & 1) {
@@ -170,6 +195,11 @@ struct JpegCoefficients::Array {
                 continue;
             JCOEF* block = blocks[b];
             if (rowIsKept && columnKept[b]) {
+                if (StoredWhole(m)) {
+                    std::memcpy(block, in, BlockBytes);
+                    in += DCTSIZE2;
+                    continue;
+                }
                 for (; m; m &= m - 1)
                     block[std::countr_zero(m)] = *in++;
                 continue;

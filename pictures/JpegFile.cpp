@@ -138,8 +138,12 @@ public:
         if (setjmp(errors_.step))
             return false;
         jpeg_start_decompress(&cinfo_);
+        // The row starts a byte past an aligned address: libjpeg-turbo's vectorised colour
+        // conversion writes an aligned row with non-temporal stores, which bypass the cache,
+        // and Sample then waits on memory for every pixel it reads back.
         row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
-                                           cinfo_.output_width * JDIMENSION(cinfo_.output_components), 1);
+                                           cinfo_.output_width * JDIMENSION(cinfo_.output_components) + 1, 1);
+        ++row_[0];
         return true;
     }
 

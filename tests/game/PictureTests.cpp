@@ -67,21 +67,25 @@ class PictureTests : public QObject, private GameFixture {
     // The game's load of the JPEG file at `path`, whose bytes these are, against decoding every
     // row; then each reader by itself: at the board's size, at twice it (the board at a display
     // scale of 2), at full size, where every row is read and nothing skipped, and small, where
-    // most blocks give a few pixels, one, or none.
+    // most blocks give a few pixels, one, or none. A multi-scan picture is read with its
+    // coefficients in the compact store and in libjpeg's own arrays.
     void EqualsWholeDecode(const std::string& path, const std::string& bytes)
     {
         const Bitmap whole = DecodeWholeJpeg(bytes);
         LoadPuzzlePicture(path);
         COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
-        for (const auto& [name, reader] : JpegReaders())
-            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight},
-                                       std::pair{0, 0}, std::pair{61, 47}, std::pair{13, 11}}) {
-                const std::string difference =
-                    PictureDifference(LoadJpegFile(path, w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
-                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                              std::to_string(h) + ")")
-                                                 .c_str());
-            }
+        for (const bool compact : {true, false}) {
+            SetCompactCoefficientsForTesting(compact);
+            for (const auto& [name, reader] : JpegReaders())
+                for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight},
+                                           std::pair{0, 0}, std::pair{61, 47}, std::pair{13, 11}}) {
+                    const std::string difference =
+                        PictureDifference(LoadJpegFile(path, w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                    QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                                  std::to_string(h) + (compact ? ", compact store" : ", libjpeg's arrays") + ")")
+                                                     .c_str());
+                }
+        }
     }
 
     static std::vector<std::pair<const char*, JpegReader>> JpegReaders()
@@ -496,6 +500,8 @@ private slots:
         h2v2.progressive = true;
         JpegOptions h1v1 = h2v2;
         h1v1.hSampling = h1v1.vSampling = 1;
+        JpegOptions h2v1 = h2v2;
+        h2v1.vSampling = 1;
         JpegOptions grey = h2v2;
         grey.grey = true;
         JpegOptions arithmetic = h2v2;
@@ -504,6 +510,7 @@ private slots:
             const QByteArray part = QByteArray::number(int(kept * 100)) + " %";
             QTest::newRow("4:2:0, " + part) << h2v2 << kept;
             QTest::newRow("4:4:4, " + part) << h1v1 << kept;
+            QTest::newRow("4:2:2, " + part) << h2v1 << kept;
             QTest::newRow("greyscale, " + part) << grey << kept;
             QTest::newRow("arithmetic 4:2:0, " + part) << arithmetic << kept;
         }
@@ -519,14 +526,17 @@ private slots:
         LoadPuzzlePicture(Path("cut.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, Path("cut.jpg"));
         COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
-        for (const auto& [name, reader] : JpegReaders())
-            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{37, 23}, std::pair{0, 0}}) {
-                const std::string difference =
-                    PictureDifference(LoadJpegFile(Path("cut.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
-                QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                              std::to_string(h) + ")")
-                                                 .c_str());
-            }
+        for (const bool compact : {true, false}) {
+            SetCompactCoefficientsForTesting(compact);
+            for (const auto& [name, reader] : JpegReaders())
+                for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{37, 23}, std::pair{0, 0}}) {
+                    const std::string difference =
+                        PictureDifference(LoadJpegFile(Path("cut.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+                    QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
+                                                  std::to_string(h) + (compact ? ", compact store" : ", libjpeg's arrays") + ")")
+                                                     .c_str());
+                }
+        }
     }
 
     // Headers that claim enormous sizes are refused before any picture memory is taken, on a
