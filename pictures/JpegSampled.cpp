@@ -46,9 +46,9 @@ constexpr YccTables Ycc = MakeYccTables();
 // an MCU that no sampled pixel depends on is decoded without storing anything, as when rows are
 // skipped, and of the others only the blocks sampled pixels read are stored. Each of those
 // yields its samples of the iMCU row (8 or 16 picture rows, before upsampling and colour
-// conversion): a block read for one sample that holds a DC term alone or only the lowest terms
-// gives that sample straight from its coefficients (JpegPixels.cpp), and libjpeg's inverse DCT
-// transforms the others whole. Only the sampled pixels are upsampled and converted, here, with
+// conversion): a block that holds a DC term alone, or one read for one or two samples that holds
+// only the lowest terms besides, gives them straight from its coefficients (JpegPixels.cpp), and
+// libjpeg's inverse DCT transforms the others whole. Only the sampled pixels are upsampled and converted, here, with
 // libjpeg's own integer arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to
 // RGB tables. The result is byte for byte what decoding every row would give.
 class RawPlan {
