@@ -63,6 +63,31 @@ inline void ChosenBlock(JCOEF* block, const UINT16* quantisation, std::uint32_t&
     }
 }
 
+// libjpeg compressing into memory, with its standard error handler (which ends the program on
+// an error); Bytes() is the file once compression is finished.
+struct MemoryCompress {
+    jpeg_compress_struct cinfo{};
+    jpeg_error_mgr errors{};
+    unsigned char* buffer = nullptr;
+    unsigned long size = 0;
+
+    MemoryCompress()
+    {
+        cinfo.err = jpeg_std_error(&errors);
+        jpeg_create_compress(&cinfo);
+        jpeg_mem_dest(&cinfo, &buffer, &size);
+    }
+    ~MemoryCompress()
+    {
+        jpeg_destroy_compress(&cinfo);
+        std::free(buffer);
+    }
+    MemoryCompress(const MemoryCompress&) = delete;
+    MemoryCompress& operator=(const MemoryCompress&) = delete;
+
+    std::string Bytes() const { return std::string(reinterpret_cast<const char*>(buffer), size); }
+};
+
 // The same JPEG with chosen coefficients, transcoded with the same tables and options.
 inline std::string WithChosenBlocks(const std::string& bytes, const JpegOptions& options)
 {
@@ -82,22 +107,14 @@ inline std::string WithChosenBlocks(const std::string& bytes, const JpegOptions&
                 ChosenBlock(blocks[0][column], comp.quant_table->quantval, noise);
         }
     }
-    jpeg_compress_struct out{};
-    jpeg_error_mgr outErrors{};
-    out.err = jpeg_std_error(&outErrors);
-    jpeg_create_compress(&out);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&out, &buffer, &size);
-    jpeg_copy_critical_parameters(&in, &out);
-    out.restart_in_rows = options.restartRows;
+    MemoryCompress out;
+    jpeg_copy_critical_parameters(&in, &out.cinfo);
+    out.cinfo.restart_in_rows = options.restartRows;
     if (options.progressive)
-        jpeg_simple_progression(&out);
-    jpeg_write_coefficients(&out, arrays);
-    jpeg_finish_compress(&out);
-    std::string result(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&out);
-    std::free(buffer);
+        jpeg_simple_progression(&out.cinfo);
+    jpeg_write_coefficients(&out.cinfo, arrays);
+    jpeg_finish_compress(&out.cinfo);
+    std::string result = out.Bytes();
     jpeg_finish_decompress(&in);
     jpeg_destroy_decompress(&in);
     return result;
@@ -105,13 +122,8 @@ inline std::string WithChosenBlocks(const std::string& bytes, const JpegOptions&
 
 inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
+    MemoryCompress compress;
+    jpeg_compress_struct& cinfo = compress.cinfo;
     cinfo.image_width = JDIMENSION(picture.Width);
     cinfo.image_height = JDIMENSION(picture.Height);
     cinfo.input_components = options.grey ? 1 : 3;
@@ -144,9 +156,7 @@ inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
         jpeg_write_scanlines(&cinfo, rows, 1);
     }
     jpeg_finish_compress(&cinfo);
-    std::string out(reinterpret_cast<const char*>(buffer), size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
+    const std::string out = compress.Bytes();
     return options.chosenBlocks ? WithChosenBlocks(out, options) : out;
 }
 
