@@ -149,10 +149,18 @@ public:
 
     // Decodes source row y, skipping the rows before it that were not asked for; rows are
     // asked for in increasing order.
+    // libjpeg-turbo's skip is sound only from the start of a row group, max_v_samp_factor
+    // rows. From inside one it can hand back rows from before the skip (2 x 2 luma with 1 x 2
+    // chroma, say), and in a multi-scan picture whose groups are 4 rows it can loop for ever.
+    // So the rest of the group, at most 3 rows, is read first.
     bool ReadRow(JDIMENSION y)
     {
         if (setjmp(errors_.step))
             return false;
+        const auto group = JDIMENSION(cinfo_.max_v_samp_factor);
+        while (y > cinfo_.output_scanline && cinfo_.output_scanline % group != 0)
+            if (jpeg_read_scanlines(&cinfo_, row_, 1) != 1)
+                return false;
         if (y > cinfo_.output_scanline)
             jpeg_skip_scanlines(&cinfo_, y - cinfo_.output_scanline);
         return jpeg_read_scanlines(&cinfo_, row_, 1) == 1;

@@ -10,6 +10,10 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     // Every multi-scan input through the compact coefficient store, which otherwise takes only
     // pictures larger than any seed.
     SetCompactCoefficientsForTesting(true);
+    // A fixed memory cap. The machine's is read from /proc for each picture, and the fuzzer
+    // learns from the comparisons made reading it: what it tried would depend on the machine
+    // and the moment.
+    SetJpegMemoryCapForTesting(std::uint64_t(1) << 30);
     try {
         const Bitmap board = LoadJpegFile(path, 321, 240);
         if (board.Width != 321 || board.Height != 240)

@@ -97,6 +97,12 @@ int main(int argc, char** argv)
     options = JpegOptions{};
     options.progressive = options.arithmetic = true;
     WriteFile(root / "jpeg" / "progressive-arithmetic.jpg", EncodeJpeg(picture, options));
+    // A rare layout whose rows libjpeg makes in groups of four, tall enough for rows to be
+    // skipped between the sampled ones.
+    options = JpegOptions{};
+    options.progressive = true;
+    options.crV = 4;
+    WriteFile(root / "jpeg" / "progressive-cr1x4.jpg", EncodeJpeg(BusyPicture(8, 96), options));
     options = JpegOptions{};
     options.grey = true;
     WriteFile(root / "jpeg" / "grey.jpg", EncodeJpeg(picture, options));

@@ -321,6 +321,25 @@ private slots:
             QTest::newRow("progressive restart markers " + size) << progressiveRestarts << w << h << false;
             QTest::newRow("progressive arithmetic " + size) << progressiveArithmetic << w << h << false;
         }
+        // Rare layouts, whose rows libjpeg makes in groups of two or four with no filter across
+        // them: skipping rows from inside a group gave wrong rows and, in a progressive file
+        // with groups of four, never ended. Tall enough that there are many skips.
+        JpegOptions chromaTwoDown = h2v2;
+        chromaTwoDown.cbV = chromaTwoDown.crV = 2;
+        JpegOptions crFourDown = h2v2;
+        crFourDown.crV = 4;
+        JpegOptions lumaFlatCrFourDown = h1v1;
+        lumaFlatCrFourDown.crV = 4;
+        const std::pair<const char*, JpegOptions> rare[] = {
+            {"2x2 1x2 1x2", chromaTwoDown}, {"2x2 1x1 1x4", crFourDown}, {"1x1 1x1 1x4", lumaFlatCrFourDown}};
+        for (auto [w, h] : {std::pair{642, 481}, std::pair{40, 1040}, std::pair{150, 97}}) {
+            const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
+            for (auto [name, options] : rare) {
+                QTest::newRow(QByteArray("sampled ") + name + " " + size) << options << w << h << false;
+                options.progressive = true;
+                QTest::newRow(QByteArray("progressive, sampled ") + name + " " + size) << options << w << h << false;
+            }
+        }
         // Each layout with restart markers, flat artwork (mostly blocks of a DC term alone or a
         // few terms) and blocks of chosen coefficients, of every kind and overshooting, at sizes
         // that end mid-MCU, near the board's and below it.
