@@ -73,21 +73,35 @@ export HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenu
 unset WINEPATH WINEARCH WINELOADER QT_QPA_PLATFORM QT_SCALE_FACTOR
 mkdir "$HOME"
 
-step "a fresh Wine prefix"
-wineboot -i
+# A command of this script that fails says which it was.
+trap 'echo "FAIL: line $LINENO: $BASH_COMMAND exited $?" >&2' ERR
 
 # The stand-in opener, as the program that opens .txt and .url files. Its records go beside it.
 mkdir -p "$work/opener/runs"
 cp "$opener" "$work/opener/opener.exe"
 windows_opener="Z:${work//\//\\}\\opener\\opener.exe"
-for type in txt url; do
-  wine reg add "HKLM\\Software\\Classes\\pictaria.test.$type\\shell\\open\\command" /ve /d "\"$windows_opener\" \"%1\"" /f >/dev/null
-  wine reg add "HKLM\\Software\\Classes\\.$type" /ve /d "pictaria.test.$type" /f >/dev/null
-done
-# Ends the prefix's first session. Wine settles a few keys of its own at the start of the next
-# one (its network cards, the names of device classes), which is the one the pictures' runs
-# have, so the whole game is compared across sessions in which Wine changes nothing itself.
-wineserver -w
+# The fresh prefix, with the stand-in registered. Each step that fails says so.
+tried() { "$@" || { local status=$?; echo "  $* exited $status" >&2; return "$status"; }; }
+make_prefix() {
+  tried wineboot -i || return
+  for type in txt url; do
+    tried wine reg add "HKLM\\Software\\Classes\\pictaria.test.$type\\shell\\open\\command" /ve /d "\"$windows_opener\" \"%1\"" /f >/dev/null || return
+    tried wine reg add "HKLM\\Software\\Classes\\.$type" /ve /d "pictaria.test.$type" /f >/dev/null || return
+  done
+  # Ends the prefix's first session. Wine settles a few keys of its own at the start of the
+  # next one (its network cards, the names of device classes), which is the one the pictures'
+  # runs have, so the whole game is compared across sessions in which Wine changes nothing.
+  tried wineserver -w
+}
+step "a fresh Wine prefix"
+# Once in many runs on a loaded machine, making the prefix failed without a word, before the
+# game had run at all; the prefix is then made once more, from nothing.
+if ! make_prefix; then
+  echo "note: making the Wine prefix failed; once more, in a new one"
+  wineserver -k 2>/dev/null || true
+  rm -rf "$WINEPREFIX"
+  make_prefix
+fi
 
 # The unpacked zip in a folder whose name is not ASCII; its pictures put aside, each goes in alone.
 game="$work/Παζλ 日本語 🧩"
