@@ -335,9 +335,9 @@ private slots:
         for (auto [w, h] : {std::pair{642, 481}, std::pair{40, 1040}, std::pair{150, 97}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
             for (auto [name, options] : rare) {
-                QTest::newRow(QByteArray("sampled ") + name + " " + size) << options << w << h << false;
+                QTest::newRow(QByteArray("layout ") + name + " " + size) << options << w << h << false;
                 options.progressive = true;
-                QTest::newRow(QByteArray("progressive, sampled ") + name + " " + size) << options << w << h << false;
+                QTest::newRow(QByteArray("progressive layout ") + name + " " + size) << options << w << h << false;
             }
         }
         // Each layout with restart markers, flat artwork (mostly blocks of a DC term alone or a

@@ -14,8 +14,8 @@
 #include <jpeglib.h>
 
 struct JpegOptions {
-    int hSampling = 2, vSampling = 2;         // of the first component: 2 x 2 is 4:2:0
-    int cbH = 1, cbV = 1, crH = 1, crV = 1;   // of the second and third: other than 1 x 1 only in rare files
+    int hSampling = 2, vSampling = 2;   // of the first component: 2 x 2 is 4:2:0
+    int cbV = 1, crV = 1;               // of the second and third, which are 1 across: other than 1 only in rare files
     bool grey = false;
     bool progressive = false;
     int restartRows = 0;   // a restart marker every n MCU rows
@@ -134,9 +134,7 @@ inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
     if (!options.grey) {
         cinfo.comp_info[0].h_samp_factor = options.hSampling;
         cinfo.comp_info[0].v_samp_factor = options.vSampling;
-        cinfo.comp_info[1].h_samp_factor = options.cbH;
         cinfo.comp_info[1].v_samp_factor = options.cbV;
-        cinfo.comp_info[2].h_samp_factor = options.crH;
         cinfo.comp_info[2].v_samp_factor = options.crV;
     }
     cinfo.restart_in_rows = options.restartRows;
