@@ -3,6 +3,7 @@
 #pragma once
 
 #include "pictures/JpegFile.h"
+#include "pictures/JpegSource.h"
 #include "pictures/PictureFile.h"
 
 #include <algorithm>
@@ -29,19 +30,34 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
+// Where libjpeg reads the file from: the game's source (pictures/JpegSource.h), a 64 KiB buffer
+// that keeps libjpeg-turbo's fast Huffman decoder on, or, for comparison, libjpeg's own stdio
+// source with its 4 kB buffer, which the game read through before.
+enum class JpegInput { Fast,
+                       Stdio };
+
+inline const char* NameOf(JpegInput input)
+{
+    return input == JpegInput::Fast ? "64 KiB source" : "stdio source";
+}
+
 // libjpeg's fatal errors jump back into the step that called it, which then throws; only
 // plain data lives across those steps.
 class Decompressor {
 public:
-    explicit Decompressor(const std::string& path) : file_(path)
+    explicit Decompressor(const std::string& path, JpegInput input = JpegInput::Fast) : file_(path), source_(file_)
     {
+        std::FILE* stream = input == JpegInput::Stdio ? file_.Stream() : nullptr;
         cinfo_.err = jpeg_std_error(&errors_.pub);
         errors_.pub.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); };
         if (setjmp(errors_.jump))
             Failed();
         jpeg_create_decompress(&cinfo_);
         cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
-        jpeg_stdio_src(&cinfo_, file_.Stream());
+        if (stream)
+            jpeg_stdio_src(&cinfo_, stream);
+        else
+            source_.Attach(cinfo_);
         jpeg_read_header(&cinfo_, TRUE);
         cinfo_.dct_method = JDCT_ISLOW;
         cinfo_.scale_num = cinfo_.scale_denom = 1;
@@ -111,6 +127,7 @@ private:
     };
 
     NamedFile file_;
+    JpegSource source_;
     jpeg_decompress_struct cinfo_{};
     JpegErrors errors_{};
 };

@@ -4,6 +4,7 @@
 
 #include "pictures/JpegCoefficients.h"
 #include "pictures/PictureError.h"
+#include "pictures/JpegSource.h"
 #include "pictures/PictureFile.h"
 #include "pictures/Sampling.h"
 
@@ -27,6 +28,15 @@ namespace {
 
 std::uint64_t capForTesting = 0;
 bool alwaysCompactForTesting = false;
+bool stdioForComparison = false;
+
+using Clock = JpegFileDecode::Clock;
+
+// Whether a step that has done some work stops here: never for a decode run to its end.
+bool Due(Clock::time_point deadline)
+{
+    return deadline != Clock::time_point::max() && Clock::now() >= deadline;
+}
 
 // libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
 // the step that called into the library. Only plain C data lives across those steps.
@@ -43,6 +53,10 @@ void ErrorExit(j_common_ptr cinfo)
 void Quiet(j_common_ptr, int) {}   // warnings: recoverable damage is decoded as it comes
 void Silent(j_common_ptr) {}
 
+enum class Progress { Done,
+                      More,
+                      Failed };
+
 class Decoder {
 public:
     Decoder()
@@ -57,16 +71,27 @@ public:
     Decoder& operator=(const Decoder&) = delete;
 
     // Each step returns false when libjpeg gave up on the file.
-    // The source is a file of fileSize bytes, or bytes held in memory when `in` is null.
+    // The source is a file, or bytes held in memory when `file` is null; the file must outlive
+    // the decoder.
     // A multi-scan picture whose coefficients are out of proportion to the file, or beyond
     // the memory cap, is refused here, before anything is allocated for them.
-    bool ReadHeader(std::FILE* in, std::uint64_t fileSize, const std::string* bytes = nullptr)
+    bool ReadHeader(PictureFile* file, const std::string* bytes = nullptr)
+    {
+        if (file && !stdioForComparison)
+            source_ = std::make_unique<JpegSource>(*file);
+        return ReadHeader(file && stdioForComparison ? file->Stream() : nullptr, bytes, file ? file->Size() : bytes->size());
+    }
+
+private:
+    bool ReadHeader(std::FILE* stream, const std::string* bytes, std::uint64_t fileSize)
     {
         if (setjmp(errors_.step))
             return false;
         jpeg_create_decompress(&cinfo_);
-        if (in)
-            jpeg_stdio_src(&cinfo_, in);
+        if (source_)
+            source_->Attach(cinfo_);
+        else if (stream)
+            jpeg_stdio_src(&cinfo_, stream);
         else
             jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
@@ -96,6 +121,7 @@ public:
         return true;
     }
 
+public:
     // The whole-picture coefficient arrays libjpeg would allocate for a multi-scan picture, the
     // measure of what its header claims: each
     // component's blocks, rounded up to whole MCUs, 64 coefficients of 2 bytes each.
@@ -117,16 +143,17 @@ public:
     // The sampled reader, on a picture it handles. Like the row reader, it only entropy-decodes
     // the rows that no sampled pixel needs, so it is never the slower.
     bool SampledSuits() const { return SampledJpegHandles(cinfo_); }
-    bool ReadSampled(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows, Bitmap& out)
+    std::unique_ptr<SampledJpegDecode> Sampled(const std::vector<std::int32_t>& columns,
+                                               const std::vector<std::int32_t>& rows, Bitmap& out)
     {
-        return ReadSampledJpeg(cinfo_, errors_.step, columns, rows, out);
+        return std::make_unique<SampledJpegDecode>(cinfo_, errors_.step, columns, rows, out);
     }
 #endif
 
     // A large multi-scan picture keeps its coefficients in the compact store, whole only for
     // the blocks that the pixels at (columns[x], rows[y]) need; refused when even that could
     // exceed the cap.
-    bool Start(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
+    bool Prepare(const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows)
     {
         if (jpeg_has_multiple_scans(&cinfo_) &&
             (alwaysCompactForTesting || CoefficientBytes() > std::min(cap_ / 2, CompactCoefficientsFrom))) {
@@ -135,16 +162,37 @@ public:
                 return false;
             coefficients_->Install(cinfo_);
         }
+        return true;
+    }
+
+    // Starts decompression, which reads every scan of a multi-scan picture. With a deadline, such
+    // a picture is read through the suspending source, a buffer at a time, until the deadline
+    // has passed (More) or the start is done (Done). libjpeg's arithmetic decoder cannot
+    // suspend, so that coding is read in one step.
+    Progress StartStep(Clock::time_point deadline)
+    {
+        const bool slices = source_ && deadline != Clock::time_point::max() && jpeg_has_multiple_scans(&cinfo_) &&
+                            !cinfo_.arith_code;
+        if (source_)
+            source_->SetSuspending(slices);
         if (setjmp(errors_.step))
-            return false;
-        jpeg_start_decompress(&cinfo_);
+            return Progress::Failed;
+        while (!jpeg_start_decompress(&cinfo_)) {
+            // Out of data: only a suspending source says so.
+            if (!source_ || !source_->Suspending() || !source_->Refill())
+                return Progress::Failed;
+            if (Due(deadline))
+                return Progress::More;
+        }
+        if (source_)
+            source_->SetSuspending(false);
         // The row starts a byte past an aligned address: libjpeg-turbo's vectorised colour
         // conversion writes an aligned row with non-temporal stores, which bypass the cache,
         // and Sample then waits on memory for every pixel it reads back.
         row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
                                            cinfo_.output_width * JDIMENSION(cinfo_.output_components) + 1, 1);
         ++row_[0];
-        return true;
+        return Progress::Done;
     }
 
     // Decodes source row y, skipping the rows before it that were not asked for; rows are
@@ -202,6 +250,7 @@ private:
     JSAMPARRAY row_ = nullptr;
     std::uint64_t cap_ = 0;   // the memory cap of a multi-scan picture
     std::unique_ptr<JpegCoefficients> coefficients_;
+    std::unique_ptr<JpegSource> source_;
 };
 
 [[noreturn]] void NotValid()
@@ -209,45 +258,88 @@ private:
     throw PictureError("JPEG image is not valid");
 }
 
-// The picture of a decoder whose header has been read.
-Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegReader reader)
-{
-    // Refuse absurd sizes before libjpeg allocates anything for the picture's data.
-    if (std::uint64_t(decoder.Width()) * std::uint64_t(decoder.Height()) > MaxPicturePixels)
-        NotValid();
-    if (width <= 0 || height <= 0) {
-        width = decoder.Width();
-        height = decoder.Height();
-    }
-    const std::vector<std::int32_t> columns = SourceIndices(decoder.Width(), width);
-    const std::vector<std::int32_t> rows = SourceIndices(decoder.Height(), height);
-    Bitmap out;
-    out.SetSize(width, height);
-#ifdef PICTARIA_SAMPLED_JPEG
-    if (reader != JpegReader::Rows && decoder.SampledSuits()) {
-        if (!decoder.ReadSampled(columns, rows, out))
-            NotValid();
-        return out;
-    }
-#else
-    (void)reader;
-#endif
-    if (!decoder.Start(columns, rows))
-        NotValid();
-    std::int32_t decoded = -1;
-    for (std::int32_t t = 0; t < height; ++t) {
-        const std::int32_t y = rows[std::size_t(t)];
-        if (y != decoded) {
-            if (!decoder.ReadRow(JDIMENSION(y)))
-                NotValid();
-            decoded = y;
-        }
-        decoder.Sample(columns, out.Row(t));
-    }
-    return out;
-}
-
 }   // namespace
+
+// The picture of a decoder whose header has been read, made a step at a time.
+class JpegFileDecode::Picture {
+public:
+    Picture(Decoder& decoder, std::int32_t width, std::int32_t height, JpegReader reader) : decoder_(decoder)
+    {
+        // Refuse absurd sizes before libjpeg allocates anything for the picture's data.
+        if (std::uint64_t(decoder.Width()) * std::uint64_t(decoder.Height()) > MaxPicturePixels)
+            NotValid();
+        if (width <= 0 || height <= 0) {
+            width = decoder.Width();
+            height = decoder.Height();
+        }
+        columns_ = SourceIndices(decoder.Width(), width);
+        rows_ = SourceIndices(decoder.Height(), height);
+        out_.SetSize(width, height);
+#ifdef PICTARIA_SAMPLED_JPEG
+        if (reader != JpegReader::Rows && decoder.SampledSuits()) {
+            sampled_ = decoder.Sampled(columns_, rows_, out_);
+            return;
+        }
+#else
+        (void)reader;
+#endif
+        if (!decoder.Prepare(columns_, rows_))
+            NotValid();
+    }
+
+    // True once the picture is done; every call does some work before it looks at the deadline.
+    bool Step(Clock::time_point deadline)
+    {
+        if (done_)
+            return true;
+#ifdef PICTARIA_SAMPLED_JPEG
+        if (sampled_) {
+            const SampledJpegDecode::Result result = sampled_->Step(deadline);
+            if (result == SampledJpegDecode::Result::Failed)
+                NotValid();
+            return done_ = result == SampledJpegDecode::Result::Done;
+        }
+#endif
+        if (!started_) {
+            const Progress progress = decoder_.StartStep(deadline);
+            if (progress == Progress::Failed)
+                NotValid();
+            if (progress == Progress::More)
+                return false;
+            started_ = true;
+            if (Due(deadline))
+                return false;
+        }
+        // A row decoded, with the rows skipped before it, is one unit of work.
+        for (; next_ < out_.Height; ++next_) {
+            const std::int32_t y = rows_[std::size_t(next_)];
+            const bool read = y != decoded_;
+            if (read) {
+                if (!decoder_.ReadRow(JDIMENSION(y)))
+                    NotValid();
+                decoded_ = y;
+            }
+            decoder_.Sample(columns_, out_.Row(next_));
+            if (read && next_ + 1 < out_.Height && Due(deadline)) {
+                ++next_;
+                return false;
+            }
+        }
+        return done_ = true;
+    }
+
+    Bitmap Take() { return std::move(out_); }
+
+private:
+    Decoder& decoder_;
+    std::vector<std::int32_t> columns_, rows_;
+    Bitmap out_;
+    bool started_ = false, done_ = false;
+    std::int32_t next_ = 0, decoded_ = -1;
+#ifdef PICTARIA_SAMPLED_JPEG
+    std::unique_ptr<SampledJpegDecode> sampled_;
+#endif
+};
 
 std::uint64_t JpegMemoryCap(const MemoryBounds& bounds)
 {
@@ -276,6 +368,11 @@ void SetCompactCoefficientsForTesting(bool always)
     alwaysCompactForTesting = always;
 }
 
+void SetStdioSourceForComparison(bool on)
+{
+    stdioForComparison = on;
+}
+
 bool SampledJpegReaderBuilt()
 {
 #ifdef PICTARIA_SAMPLED_JPEG
@@ -285,19 +382,44 @@ bool SampledJpegReaderBuilt()
 #endif
 }
 
+struct JpegFileDecode::Parts {
+    explicit Parts(const std::string& path) : file(path) {}
+    PictureFile file;   // read by the decoder until it is destroyed
+    Decoder decoder;
+    std::unique_ptr<Picture> picture;
+};
+
+JpegFileDecode::JpegFileDecode(const std::string& path, std::int32_t width, std::int32_t height, JpegReader reader)
+    : parts_(std::make_unique<Parts>(path))
+{
+    if (!parts_->decoder.ReadHeader(&parts_->file))
+        NotValid();
+    parts_->picture = std::make_unique<Picture>(parts_->decoder, width, height, reader);
+}
+
+JpegFileDecode::~JpegFileDecode() = default;
+
+bool JpegFileDecode::Step(Clock::time_point deadline)
+{
+    return parts_->picture->Step(deadline);
+}
+
+Bitmap JpegFileDecode::Take()
+{
+    return parts_->picture->Take();
+}
+
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height, JpegReader reader)
 {
-    PictureFile file(path);
-    Decoder decoder;
-    if (!decoder.ReadHeader(file.Stream(), file.Size()))
-        NotValid();
-    return Decode(decoder, width, height, reader);
+    JpegFileDecode decode(path, width, height, reader);
+    decode.Step();
+    return decode.Take();
 }
 
 std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes)
 {
     Decoder decoder;
-    if (!decoder.ReadHeader(nullptr, bytes.size(), &bytes))
+    if (!decoder.ReadHeader(nullptr, &bytes))
         NotValid();
     return {decoder.Width(), decoder.Height()};
 }
@@ -305,7 +427,9 @@ std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes)
 Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t height)
 {
     Decoder decoder;
-    if (!decoder.ReadHeader(nullptr, bytes.size(), &bytes))
+    if (!decoder.ReadHeader(nullptr, &bytes))
         NotValid();
-    return Decode(decoder, width, height, JpegReader::Sampled);
+    JpegFileDecode::Picture picture(decoder, width, height, JpegReader::Sampled);
+    picture.Step(Clock::time_point::max());
+    return picture.Take();
 }

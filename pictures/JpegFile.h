@@ -5,7 +5,9 @@
 #include "pictures/Memory.h"
 #include "pictures/PictureError.h"
 
+#include <chrono>
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -65,6 +67,39 @@ bool SampledJpegReaderBuilt();
 // that libjpeg recovers from with a warning is decoded as it comes.
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height,
                     JpegReader reader = JpegReader::Sampled);
+
+// The same, a step at a time: the board runs it to the end in one call, the picture dialog's
+// preview a slice at a time between the window's events. Both get the same pixels. Each step
+// does some work (a buffer of a multi-scan picture's scans, a sampled row, an iMCU row of the
+// sampled reader) before it looks at the deadline, and stops at the first chance after it.
+// Destroying the object stops the decode and frees all its memory.
+class JpegFileDecode {
+public:
+    using Clock = std::chrono::steady_clock;
+
+    // Opens the file and reads its header; throws PictureError as LoadJpegFile does.
+    JpegFileDecode(const std::string& path, std::int32_t width, std::int32_t height,
+                   JpegReader reader = JpegReader::Sampled);
+    ~JpegFileDecode();
+    JpegFileDecode(const JpegFileDecode&) = delete;
+    JpegFileDecode& operator=(const JpegFileDecode&) = delete;
+
+    // Decodes on until the picture is done (true) or the deadline has passed (false); throws
+    // PictureError when the data cannot be decoded.
+    bool Step(Clock::time_point deadline = Clock::time_point::max());
+    // The picture, once Step has said it is done.
+    Bitmap Take();
+
+    class Picture;
+    struct Parts;
+
+private:
+    std::unique_ptr<Parts> parts_;
+};
+
+// The benchmark's comparison: files read through libjpeg's own stdio source, with its 4 kB
+// buffer, in place of the game's (pictures/JpegSource.h).
+void SetStdioSourceForComparison(bool on);
 
 // The same for a JPEG held in memory (a picture stored in the program), and the size its
 // header declares, read without decoding anything else. Both throw PictureError as above.

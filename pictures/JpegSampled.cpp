@@ -41,6 +41,8 @@ constexpr YccTables MakeYccTables()
 
 constexpr YccTables Ycc = MakeYccTables();
 
+}   // namespace
+
 // The sampled decode of a baseline YCbCr or greyscale picture. The plan walks the MCUs itself,
 // as libjpeg's own skipping of rows does, and has libjpeg's entropy decoder decode each one:
 // an MCU that no sampled pixel depends on is decoded without storing anything, as when rows are
@@ -346,6 +348,8 @@ private:
     std::vector<Tap> taps_;
 };
 
+namespace {
+
 // Each step returns false when libjpeg gave up on the file (its error_exit jumped to `step`).
 // Only plain C data lives across a step.
 bool Start(jpeg_decompress_struct& cinfo, std::jmp_buf& step)
@@ -397,22 +401,44 @@ bool SampledJpegHandles(const jpeg_decompress_struct& c)
     return luma && chroma && filtered;
 }
 
+SampledJpegDecode::SampledJpegDecode(jpeg_decompress_struct& cinfo, std::jmp_buf& step,
+                                     const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows,
+                                     Bitmap& out)
+    : cinfo_(cinfo), step_(step), columns_(columns), rows_(rows), out_(out)
+{
+}
+
+SampledJpegDecode::~SampledJpegDecode() = default;
+
+SampledJpegDecode::Result SampledJpegDecode::Step(std::chrono::steady_clock::time_point deadline)
+{
+    if (done_ || rows_.empty() || columns_.empty())
+        return Result::Done;
+    if (!plan_) {
+        if (!Start(cinfo_, step_))
+            return Result::Failed;
+        plan_ = std::make_unique<RawPlan>(cinfo_, columns_, rows_);
+        last_ = plan_->LastImcu(cinfo_.total_iMCU_rows);
+    }
+    // Each iMCU row's sampled rows are made once the next one is decoded too.
+    const bool timed = deadline != std::chrono::steady_clock::time_point::max();
+    while (next_ <= last_) {
+        const std::int32_t k = next_++;
+        if (!ReadImcu(cinfo_, step_, *plan_, k))
+            return Result::Failed;
+        if (k > 0)
+            plan_->Emit(k - 1, out_);
+        if (next_ <= last_ && timed && std::chrono::steady_clock::now() >= deadline)
+            return Result::More;
+    }
+    plan_->Emit(last_, out_);
+    done_ = true;
+    return Result::Done;
+}
+
 bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows, Bitmap& out)
 {
-    if (rows.empty() || columns.empty())
-        return true;
-    if (!Start(cinfo, step))
-        return false;
-    RawPlan plan(cinfo, columns, rows);
-    // Each iMCU row's sampled rows are made once the next one is decoded too.
-    const std::int32_t last = plan.LastImcu(cinfo.total_iMCU_rows);
-    for (std::int32_t k = 0; k <= last; ++k) {
-        if (!ReadImcu(cinfo, step, plan, k))
-            return false;
-        if (k > 0)
-            plan.Emit(k - 1, out);
-    }
-    plan.Emit(last, out);
-    return true;
+    return SampledJpegDecode(cinfo, step, columns, rows, out).Step(std::chrono::steady_clock::time_point::max()) !=
+           SampledJpegDecode::Result::Failed;
 }

@@ -3,9 +3,11 @@
 
 #include "engine/Bitmap.h"
 
+#include <chrono>
 #include <csetjmp>
 #include <cstdint>
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 #include <jpeglib.h>
@@ -27,3 +29,31 @@ bool SampledJpegHandles(const jpeg_decompress_struct& cinfo);
 // error_exit must longjmp to `step`; returns false when it did.
 bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows, Bitmap& out);
+
+class RawPlan;
+
+// The same a step at a time, one iMCU row at least, until a deadline. The lists, `out` and
+// `cinfo` must outlive it.
+class SampledJpegDecode {
+public:
+    enum class Result { Done,
+                        More,
+                        Failed };
+    SampledJpegDecode(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
+                      const std::vector<std::int32_t>& rows, Bitmap& out);
+    ~SampledJpegDecode();
+    SampledJpegDecode(const SampledJpegDecode&) = delete;
+    SampledJpegDecode& operator=(const SampledJpegDecode&) = delete;
+
+    Result Step(std::chrono::steady_clock::time_point deadline);
+
+private:
+    jpeg_decompress_struct& cinfo_;
+    std::jmp_buf& step_;
+    const std::vector<std::int32_t>& columns_;
+    const std::vector<std::int32_t>& rows_;
+    Bitmap& out_;
+    std::unique_ptr<RawPlan> plan_;
+    std::int32_t next_ = 0, last_ = -1;
+    bool done_ = false;
+};

@@ -28,6 +28,8 @@ add_library(readers STATIC
   ${_PICTARIA_READERS_ROOT}/pictures/JpegFile.cpp
   ${_PICTARIA_READERS_ROOT}/pictures/JpegCoefficients.h
   ${_PICTARIA_READERS_ROOT}/pictures/JpegCoefficients.cpp
+  ${_PICTARIA_READERS_ROOT}/pictures/JpegSource.h
+  ${_PICTARIA_READERS_ROOT}/pictures/JpegSource.cpp
   ${_PICTARIA_READERS_ROOT}/pictures/PictureError.h
   ${_PICTARIA_READERS_ROOT}/pictures/PictureFile.h
   ${_PICTARIA_READERS_ROOT}/pictures/PictureFile.cpp
