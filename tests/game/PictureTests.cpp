@@ -1,5 +1,6 @@
 // tests/game/PictureTests.cpp: loading pictures into the tiles, exactly, from JPEG and bitmap
 // files of any size; files that cannot be used; and the random choice from Images/.
+#include "AllocationProbe.h"
 #include "GameFixture.h"
 #include "TestSupport.h"
 #include "tests/support/BitmapFiles.h"
@@ -10,6 +11,7 @@
 #include "engine/Random.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/JpegFile.h"
+#include "pictures/JpegSource.h"
 #include "pictures/Pictures.h"
 #include "pictures/WideNames.h"
 
@@ -96,6 +98,27 @@ class PictureTests : public QObject, private GameFixture {
         return readers;
     }
 
+    // The file with a DHT segment of the largest length there is (65535) before its second scan:
+    // a table unused by any scan defined again and again. libjpeg must have such a segment whole
+    // in its buffer.
+    static std::string WithLargestTables(const std::string& bytes)
+    {
+        std::string segment = "\xFF\xC4\xFF\xFF";
+        for (std::size_t left = 65535 - 2; left > 0;) {
+            // A table is its class and slot, 16 counts of codes by length, then its symbols.
+            const std::size_t size = left > 273 ? (left - 273 >= 17 ? 273 : left - 17) : left;
+            const std::size_t symbols = size - 17;
+            segment += char(0x13);   // AC table 3
+            std::string counts(16, '\0');
+            counts[7] = char(std::min<std::size_t>(symbols, 128));
+            counts[8] = char(symbols - std::size_t(std::uint8_t(counts[7])));
+            segment += counts + std::string(symbols, '\1');
+            left -= size;
+        }
+        const std::size_t second = bytes.find("\xFF\xDA", bytes.find("\xFF\xDA") + 2);
+        return bytes.substr(0, second) + segment + bytes.substr(second);
+    }
+
     static void WhiteTiles()
     {
         for (Bitmap& tile : GameState.TileBitmaps)
@@ -145,6 +168,129 @@ private slots:
                 PictureDifference(LoadJpegFile(Path("p.jpg"), width, height, reader), SampledTo(whole, width, height));
             QVERIFY2(difference.empty(), (difference + " (by the " + name + ")").c_str());
         }
+    }
+
+    // Decoding a step at a time, as the picture dialog's preview does, and libjpeg's source.
+    //
+    // Each file decoded in the smallest steps there are (the deadline passed before each starts)
+    // gives the pixels of the decode in one piece, and of the whole decode sampled, by each
+    // reader, with the coefficients in the compact store and in libjpeg's arrays. A multi-scan
+    // picture suspends and resumes libjpeg at every buffer of its scans (units lying across the
+    // buffer's end, a marker segment of the most bytes there can be among them), other pictures
+    // stop between rows or iMCU rows. libjpeg's arithmetic decoder cannot suspend: such a file's
+    // scans are read in one step and its rows one at a time.
+    void steppedDecodeEqualsOnePiece_data()
+    {
+        QTest::addColumn<QByteArray>("bytes");
+        QTest::addColumn<int>("leastSteps");
+        const Bitmap busy = BusyPicture(1203, 917);
+        JpegOptions progressive;
+        progressive.progressive = true;
+        JpegOptions baseline444;
+        baseline444.hSampling = baseline444.vSampling = 1;
+        JpegOptions grey;
+        grey.grey = true;
+        JpegOptions restarts = progressive;
+        restarts.restartRows = 3;
+        JpegOptions arithmetic = progressive;
+        arithmetic.arithmetic = true;
+        const std::string progressiveBytes = EncodeJpeg(busy, progressive);
+        const auto row = [](const char* name, const std::string& bytes, int leastSteps) {
+            QTest::newRow(name) << QByteArray::fromStdString(bytes) << leastSteps;
+        };
+        // Steps at least: one for each 64 KiB of a multi-scan file, one for each sampled row or
+        // iMCU row (of 16 rows at 4:2:0, 8 otherwise), whichever there are fewer of.
+        row("baseline 4:2:0", EncodeJpeg(busy, JpegOptions{}), 917 / 16);
+        row("baseline 4:4:4", EncodeJpeg(busy, baseline444), 100);
+        row("baseline grey", EncodeJpeg(busy, grey), 100);
+        row("progressive 4:2:0", progressiveBytes, int(progressiveBytes.size() / JpegSource::BufferBytes));
+        row("progressive with restart markers", EncodeJpeg(busy, restarts), 4);
+        row("progressive, a 65535-byte marker segment between scans", WithLargestTables(progressiveBytes), 4);
+        row("progressive cut short", progressiveBytes.substr(0, progressiveBytes.size() * 2 / 3), 4);
+        row("progressive, arithmetic-coded", EncodeJpeg(busy, arithmetic), 100);
+    }
+    void steppedDecodeEqualsOnePiece()
+    {
+        QFETCH(QByteArray, bytes);
+        QFETCH(int, leastSteps);
+        const std::string path = Path("stepped.jpg");
+        WriteFile(path, bytes.toStdString());
+        const Bitmap whole = DecodeWholeJpeg(bytes.toStdString());
+        for (const bool compact : {true, false}) {
+            SetCompactCoefficientsForTesting(compact);
+            for (const auto& [name, reader] : JpegReaders())
+                for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}}) {
+                    const std::string what = std::string(" (by the ") + name + " at " + std::to_string(w) + " x " +
+                                             std::to_string(h) + (compact ? ", compact store)" : ", libjpeg's arrays)");
+                    const Bitmap onePiece = LoadJpegFile(path, w, h, reader);
+                    JpegFileDecode decode(path, w, h, reader);
+                    int steps = 1;
+                    while (!decode.Step(JpegFileDecode::Clock::time_point::min()))
+                        ++steps;
+                    QVERIFY2(steps >= leastSteps, (std::to_string(steps) + " steps" + what).c_str());
+                    const Bitmap stepped = decode.Take();
+                    std::string difference = PictureDifference(stepped, onePiece);
+                    QVERIFY2(difference.empty(), (difference + what).c_str());
+                    difference = PictureDifference(stepped, SampledTo(whole, w, h));
+                    QVERIFY2(difference.empty(), (difference + what).c_str());
+                }
+        }
+    }
+
+    // A decode stopped halfway gives back everything it took when it is destroyed, and a step
+    // of a real deadline does more than the smallest step.
+    void stoppedDecodeFreesItsMemory()
+    {
+        JpegOptions options;
+        options.progressive = true;
+        const std::string bytes = EncodeJpeg(BusyPicture(1203, 917), options);
+        WriteFile(Path("stopped.jpg"), bytes);
+        const std::size_t before = probe::live.load();
+        {
+            JpegFileDecode decode(Path("stopped.jpg"), 2 * BoardWidth, 2 * BoardHeight);
+            for (int i = 0; i < 3; ++i)
+                QVERIFY(!decode.Step(JpegFileDecode::Clock::time_point::min()));
+            // The buffer, the compact store and the picture it samples into.
+            QVERIFY(probe::live.load() > before + JpegSource::BufferBytes + std::size_t(4 * BoardWidth * BoardHeight * 4));
+        }
+        QCOMPARE(probe::live.load(), before);
+    }
+
+    // What the game's source reads is what libjpeg's own stdio source reads, a file cut short
+    // at any point included: libjpeg then decodes what there is, or gives up on the header.
+    void sourceReadsAsStdioDoes_data()
+    {
+        QTest::addColumn<bool>("progressive");
+        QTest::addColumn<int>("eighths");
+        for (const bool progressive : {false, true})
+            for (const int eighths : {0, 1, 3, 5, 7, 8}) {
+                const std::string name = std::string(progressive ? "progressive" : "baseline") + ", " +
+                                         std::to_string(eighths) + " eighths of the file";
+                QTest::newRow(name.c_str()) << progressive << eighths;
+            }
+    }
+    void sourceReadsAsStdioDoes()
+    {
+        QFETCH(bool, progressive);
+        QFETCH(int, eighths);
+        JpegOptions options;
+        options.progressive = progressive;
+        const std::string bytes = EncodeJpeg(BusyPicture(1203, 917), options);
+        WriteFile(Path("cut.jpg"), bytes.substr(0, bytes.size() * std::size_t(eighths) / 8));
+        const auto load = [&](bool stdio) {
+            SetStdioSourceForComparison(stdio);
+            Bitmap picture;
+            try {
+                picture = LoadJpegFile(Path("cut.jpg"), BoardWidth, BoardHeight, JpegReader::Rows);
+            } catch (const PictureError&) {
+            }
+            SetStdioSourceForComparison(false);
+            return picture;
+        };
+        const Bitmap stdio = load(true);
+        QCOMPARE(stdio.Empty(), eighths == 0);
+        const std::string difference = PictureDifference(load(false), stdio);
+        QVERIFY2(difference.empty(), difference.c_str());
     }
 
     void extensions_data()
