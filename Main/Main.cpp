@@ -9,6 +9,7 @@
 #include "app/Guard.h"
 #include "app/Menus.h"
 #include "app/OpenPictureDialog.h"
+#include "app/PicturePreview.h"
 #include "app/Process.h"
 #include "app/Timer.h"
 #include "engine/Bitmap.h"
@@ -64,6 +65,48 @@ public:
     ~BusyCursor() { QGuiApplication::restoreOverrideCursor(); }
     BusyCursor(const BusyCursor&) = delete;
     BusyCursor& operator=(const BusyCursor&) = delete;
+};
+
+// A load of the board runs in one piece inside its handler, under the busy cursor. A preview
+// still being made stops first, so that the two never hold a large picture's memory at once.
+class BoardLoad {
+public:
+    BoardLoad() { PicturePreview::CancelAll(); }
+
+private:
+    BusyCursor busy_;
+};
+
+// The picture dialog's preview: the file as the board would show it, through the game's own
+// loader, a slice at a time, without touching the game. At the board's own scale, so the
+// preview is as sharp as the board.
+class BoardPreview : public PreviewJob {
+public:
+    BoardPreview(const std::string& path, int scale) : load_(path, scale), scale_(scale) {}
+
+    bool Step(std::chrono::steady_clock::time_point deadline) override
+    {
+        try {
+            return load_.Step(deadline);
+        } catch (const PictureError&) {
+            failed_ = true;
+            return true;
+        }
+    }
+
+    QImage Picture() override
+    {
+        if (failed_)
+            return QImage();
+        QImage image = ToImage(load_.Take());
+        image.setDevicePixelRatio(scale_);
+        return image;
+    }
+
+private:
+    BoardPictureLoad load_;
+    int scale_;
+    bool failed_ = false;
 };
 
 }   // namespace
@@ -178,17 +221,11 @@ void TfrmMain::CreateComponents()
         "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
         "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
     dlgOpenPicture->InitialDir = "Images";
-    // The preview shows a file as the board would, through the game's own loader, without
-    // touching the game.
-    dlgOpenPicture->Preview = [](const std::string& path) {
+    dlgOpenPicture->Preview = [](const std::string& path) -> std::unique_ptr<PreviewJob> {
         try {
-            const BusyCursor busy;
-            // At the board's own scale, so the preview is as sharp as the board.
-            QImage image = ToImage(LoadBoardPicture(path, GameState.BoardScale));
-            image.setDevicePixelRatio(GameState.BoardScale);
-            return image;
+            return std::make_unique<BoardPreview>(path, GameState.BoardScale);
         } catch (const PictureError&) {
-            return QImage();
+            return nullptr;
         }
     };
     dlgOpenPicture->Options = TOpenPictureDialog::ofReadOnly | TOpenPictureDialog::ofHideReadOnly |
@@ -253,7 +290,7 @@ void TfrmMain::FitBoardToScreen()
     const int scale = std::min(BoardScaleFor(devicePixelRatioF()), MaxBoardScale);
     if (scale == GameState.BoardScale)
         return;
-    const BusyCursor busy;   // the picture in play is read again at the new size
+    const BoardLoad load;   // the picture in play is read again at the new size
     SetBoardScale(scale);
 }
 
@@ -303,7 +340,7 @@ void TfrmMain::chkShowNumbersClick()
 
 void TfrmMain::NewGame2Click()
 {
-    const BusyCursor busy;
+    const BoardLoad load;
     StartNewGame("");
 }
 
@@ -317,7 +354,7 @@ void TfrmMain::LoadPicture1Click()
         return;
     }
     if (chosen) {
-        const BusyCursor busy;
+        const BoardLoad load;
         StartNewGame(dlgOpenPicture->FileName);
     }
 }

@@ -1,7 +1,6 @@
 // app/OpenPictureDialog.cpp: the open-picture dialog over Qt's own file dialog.
 #include "app/OpenPictureDialog.h"
 
-#include "app/Guard.h"
 #include "app/Process.h"
 #include "app/QtSettings.h"
 
@@ -139,12 +138,26 @@ bool TOpenPictureDialog::Execute(QWidget* owner)
     if (auto* grid = qobject_cast<QGridLayout*>(dialog.layout()))
         grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1, Qt::AlignTop);
     FitToScreen(dialog, owner);
-    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [this, preview](const QString& path) {
-        QImage picture;
-        if (Preview && QFileInfo(path).isFile())
-            Guard([&] { picture = Preview(RealPathOf(path)); });
+    // The pane's picture is made between the dialog's events; while it is, the pane shows the
+    // pointer of work going on behind a dialog that still answers. The driver stops with the
+    // dialog.
+    auto* slices = new PicturePreview(Preview, &dialog);
+    slices->setObjectName(QStringLiteral("previewSlices"));
+    slices->OnPicture = [preview](const QImage& picture) {
+        preview->unsetCursor();
         preview->setPixmap(QPixmap::fromImage(picture));
+    };
+    QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [slices, preview](const QString& path) {
+        preview->setPixmap(QPixmap());
+        if (!QFileInfo(path).isFile()) {
+            slices->Cancel();
+            preview->unsetCursor();
+            return;
+        }
+        preview->setCursor(Qt::BusyCursor);
+        slices->Start(RealPathOf(path));
     });
+    QObject::connect(&dialog, &QDialog::finished, slices, [slices] { slices->Cancel(); });
 
     // The current directory is the same afterwards, whatever folder the user browsed to.
     const std::string current = GetCurrentDirectory();

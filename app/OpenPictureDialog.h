@@ -1,6 +1,8 @@
 // app/OpenPictureDialog.h: the open-picture dialog with its preview pane.
 #pragma once
 
+#include "app/PicturePreview.h"
+
 #include <QImage>
 #include <QObject>
 #include <QString>
@@ -26,10 +28,11 @@ public:
     explicit TOpenPictureDialog(QObject* owner);
 
     // Shows the dialog modally over owner; true when the user chose a file, whose full path
-    // is then in FileName. The preview pane beside the file list shows what Preview makes of
-    // the selected file (nothing for a null image). Paths are bytes, as the system names them.
+    // is then in FileName. The preview pane beside the file list shows the picture of the
+    // work Preview makes for the selected file, made a slice at a time (PicturePreview), once
+    // it is done (nothing for a null image). Paths are bytes, as the system names them.
     bool Execute(QWidget* owner);
-    std::function<QImage(const std::string& path)> Preview;
+    PreviewJobMaker Preview;
 
     // "Text|patterns|Text|patterns" as Qt's name filters "Text (patterns)", one per choice, the
     // patterns separated by blanks. The dialog shows each choice's Text alone, as it is written,

@@ -53,17 +53,39 @@ PictureKind PictureKindOf(const std::string& path)
     return PictureKind::None;
 }
 
-Bitmap LoadBoardPicture(const std::string& path, std::int32_t scale)
+BoardPictureLoad::BoardPictureLoad(const std::string& path, std::int32_t scale) : path_(path), scale_(scale)
 {
     switch (PictureKindOf(path)) {
     case PictureKind::Bitmap:
-        return LoadBitmapFile(path, BoardWidth * scale, BoardHeight * scale);
+        return;
     case PictureKind::Jpeg:
-        return LoadJpegFile(path, BoardWidth * scale, BoardHeight * scale);
+        jpeg_ = std::make_unique<JpegFileDecode>(path, BoardWidth * scale, BoardHeight * scale);
+        return;
     case PictureKind::None:
         break;
     }
     throw PictureError("Unknown picture file extension");
+}
+
+bool BoardPictureLoad::Step(JpegFileDecode::Clock::time_point deadline)
+{
+    if (jpeg_)
+        return jpeg_->Step(deadline);
+    if (picture_.Empty())
+        picture_ = LoadBitmapFile(path_, BoardWidth * scale_, BoardHeight * scale_);
+    return true;
+}
+
+Bitmap BoardPictureLoad::Take()
+{
+    return jpeg_ ? jpeg_->Take() : std::move(picture_);
+}
+
+Bitmap LoadBoardPicture(const std::string& path, std::int32_t scale)
+{
+    BoardPictureLoad load(path, scale);
+    load.Step();
+    return load.Take();
 }
 
 void LoadPuzzlePicture(const std::string& path)

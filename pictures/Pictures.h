@@ -2,7 +2,9 @@
 #pragma once
 
 #include "engine/Bitmap.h"
+#include "pictures/JpegFile.h"
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -17,6 +19,23 @@ PictureKind PictureKindOf(const std::string& path);
 // The picture as the board would show it: point-sampled to 321 x 240, times scale each way.
 // Throws PictureError when the file cannot be used.
 Bitmap LoadBoardPicture(const std::string& path, std::int32_t scale = 1);
+
+// The same a step at a time, for the picture dialog's preview (JpegFileDecode). A bitmap is
+// read in the first step: only its sampled rows are read, straight from the file, which takes
+// a millisecond or two whatever its size. Throws PictureError as LoadBoardPicture does.
+class BoardPictureLoad {
+public:
+    BoardPictureLoad(const std::string& path, std::int32_t scale = 1);
+    // True once the picture is done; see JpegFileDecode::Step.
+    bool Step(JpegFileDecode::Clock::time_point deadline = JpegFileDecode::Clock::time_point::max());
+    Bitmap Take();
+
+private:
+    std::string path_;
+    std::int32_t scale_;
+    std::unique_ptr<JpegFileDecode> jpeg_;
+    Bitmap picture_;
+};
 
 // Scales the picture to 321 x 240 (times GameState.BoardScale) and cuts it into
 // GameState.TileBitmaps, then sets CurrentPicturePath. A file that cannot be used changes

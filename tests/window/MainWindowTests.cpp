@@ -4,14 +4,18 @@
 #include "app/Controls.h"
 #include "app/Menus.h"
 #include "app/OpenPictureDialog.h"
+#include "app/PicturePreview.h"
 #include "app/Timer.h"
 #include "app/WinMain.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "engine/Setup.h"
+#include "pictures/Pictures.h"
 #include "tests/game/AllocationProbe.h"
 #include "tests/support/Boards.h"
+#include "tests/support/BitmapFiles.h"
 #include "tests/support/InFolder.h"
+#include "tests/support/JpegSupport.h"
 #include "tests/window/ByteNames.h"
 #include "tests/window/GameInWindow.h"
 #include "tests/window/Modal.h"
@@ -141,6 +145,17 @@ bool ClickFileInList(QFileDialog* dialog, const QString& path)
     return true;
 }
 
+// The preview pane's picture once the preview of the selection has been made, between the
+// dialog's events; a null image if it never is.
+QImage PreviewShown(QFileDialog* dialog)
+{
+    auto* slices = static_cast<PicturePreview*>(dialog->findChild<QObject*>(QStringLiteral("previewSlices")));
+    auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
+    if (!slices || !pane || !QTest::qWaitFor([&] { return !slices->Busy(); }))
+        return QImage();
+    return pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+}
+
 // Types a name into the dialog's name box as a player does, and closes the list of
 // completions that typing may open.
 void TypeFileName(QFileDialog* dialog, const QString& name)
@@ -186,6 +201,7 @@ private slots:
     void wholeGame();
     void loadPictureDialog();
     void pictureDialogOpensAsTheFirstTime();
+    void previewIsMadeBetweenEvents();
     void busyCursorWhileAPictureLoads();
     void picturesUnderFoldersNamedInBytes_data();
     void picturesUnderFoldersNamedInBytes();
@@ -723,10 +739,9 @@ void MainWindowTests::loadPictureDialog()
         // The player clicks the file in the list, sees the preview, and clicks Open.
         if (!ClickFileInList(dialog, picturePath))
             return;
-        auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
-        if (!pane || pane->pixmap().isNull())
+        preview = PreviewShown(dialog);
+        if (preview.isNull())
             return;
-        preview = pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
         ClickOpen(dialog);
     });
     frmMain->LoadPicture1->Action()->trigger();
@@ -790,8 +805,7 @@ void MainWindowTests::pictureDialogOpensAsTheFirstTime()
         first = opened(dialog);
         dialog->setDirectory(elsewhere.path());
         if (ClickFileInList(dialog, picturePath))
-            if (const auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview")))
-                previewed = !pane->pixmap().isNull();
+            previewed = !PreviewShown(dialog).isNull();
         TypeFileName(dialog, QStringLiteral("typed.jpg"));
         dialog->reject();
     });
@@ -812,6 +826,158 @@ void MainWindowTests::pictureDialogOpensAsTheFirstTime()
     QCOMPARE(second.typed, first.typed);
     QCOMPARE(second.history, first.history);
     QCOMPARE(second.previewBlank, first.previewBlank);
+}
+
+// The preview of a large photo is made in slices between the dialog's events, never in one
+// piece: the event loop runs between every two slices, an event posted as the preview starts
+// runs long before it ends, and a newer selection, a board load or the dialog's closing stops
+// the older preview at once, its work and memory freed. Every slice is made the smallest there
+// is, so that a picture a fast machine decodes in a few milliseconds still takes hundreds.
+void MainWindowTests::previewIsMadeBetweenEvents()
+{
+    QTemporaryDir folder;
+    JpegOptions progressive;
+    progressive.progressive = true;
+    const QString large = folder.filePath(QStringLiteral("large.jpg"));
+    const QString other = folder.filePath(QStringLiteral("other.jpg"));
+    QVERIFY(WriteFile(large.toStdString(), EncodeJpeg(BusyPicture(1203, 917), progressive)));
+    QVERIFY(WriteFile(other.toStdString(), EncodeJpeg(BusyPicture(400, 300), JpegOptions{})));
+
+    // Each preview's work as the game makes it, watched: its slices, whether the events posted at
+    // the end of one ran before the next, and whether it still stands.
+    struct Watched {
+        int slices = 0, gaps = 0, eventsBetween = 0;
+        bool alive = true;
+    };
+    std::vector<Watched> watched;
+    struct Counter : QObject {
+        int delivered = 0;
+        bool event(QEvent* event) override
+        {
+            if (event->type() != QEvent::User)
+                return QObject::event(event);
+            ++delivered;
+            return true;
+        }
+    } counter;
+    struct Job : PreviewJob {
+        std::unique_ptr<PreviewJob> inner;
+        std::vector<Watched>& all;
+        std::size_t index;
+        Counter& counter;
+        int postedAt = -1;
+        Job(std::unique_ptr<PreviewJob> made, std::vector<Watched>& w, Counter& c)
+            : inner(std::move(made)), all(w), index(w.size()), counter(c)
+        {
+            all.emplace_back();
+        }
+        ~Job() override { all[index].alive = false; }
+        bool Step(std::chrono::steady_clock::time_point deadline) override
+        {
+            Watched& w = all[index];
+            if (postedAt >= 0) {
+                ++w.gaps;
+                w.eventsBetween += counter.delivered > postedAt ? 1 : 0;
+            }
+            ++w.slices;
+            postedAt = counter.delivered;
+            QCoreApplication::postEvent(&counter, new QEvent(QEvent::User));
+            return inner->Step(deadline);
+        }
+        QImage Picture() override { return inner->Picture(); }
+    };
+    const PreviewJobMaker game = frmMain->dlgOpenPicture->Preview;
+    frmMain->dlgOpenPicture->Preview = [&](const std::string& path) -> std::unique_ptr<PreviewJob> {
+        std::unique_ptr<PreviewJob> made = game(path);
+        if (!made)
+            return nullptr;
+        return std::make_unique<Job>(std::move(made), watched, counter);
+    };
+    PicturePreview::SetSliceTimeForTesting(std::chrono::milliseconds(0));
+    const auto restore = qScopeGuard([&] {
+        frmMain->dlgOpenPicture->Preview = game;
+        PicturePreview::SetSliceTimeForTesting(std::chrono::milliseconds(-1));
+    });
+    const auto slicesOf = [&](std::size_t job) { return job < watched.size() ? watched[job].slices : 0; };
+
+    // A posted event, as the player's key press is, runs while the large preview goes on; then
+    // the pane shows the picture as the board would.
+    bool seen = false, postedRanEarly = false, stoppedByNewer = false, stoppedByBoardLoad = false;
+    QImage shown, shownOther;
+    AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+        dialog->setDirectory(folder.path());
+        if (!ClickFileInList(dialog, large))
+            return;
+        struct Key : QObject {
+            std::function<void()> pressed;
+            bool event(QEvent* event) override
+            {
+                if (event->type() != QEvent::User)
+                    return QObject::event(event);
+                pressed();
+                return true;
+            }
+        } key;
+        bool ran = false;
+        key.pressed = [&] {
+            ran = true;
+            postedRanEarly = watched[0].alive && slicesOf(0) < 10;
+        };
+        // Posted once the preview has run its first slice.
+        if (!QTest::qWaitFor([&] { return slicesOf(0) >= 1; }))
+            return;
+        QCoreApplication::postEvent(&key, new QEvent(QEvent::User));
+        if (!QTest::qWaitFor([&] { return ran; }))
+            return;
+        shown = PreviewShown(dialog);
+
+        // A newer selection while the large one is half made: the older work is gone at once, and
+        // never sliced again.
+        ClickFileInList(dialog, other);
+        static_cast<void>(PreviewShown(dialog));
+        ClickFileInList(dialog, large);
+        const std::size_t older = watched.size() - 1;
+        if (!QTest::qWaitFor([&] { return slicesOf(older) >= 5; }))
+            return;
+        ClickFileInList(dialog, other);
+        stoppedByNewer = !watched[older].alive;
+        const int olderSlices = slicesOf(older);
+        shownOther = PreviewShown(dialog);
+        stoppedByNewer = stoppedByNewer && slicesOf(older) == olderSlices;
+
+        // A board load stops it too.
+        ClickFileInList(dialog, large);
+        const std::size_t loaded = watched.size() - 1;
+        if (!QTest::qWaitFor([&] { return slicesOf(loaded) >= 5; }))
+            return;
+        frmMain->NewGame2Click();
+        stoppedByBoardLoad = !watched[loaded].alive;
+
+        // Closing the dialog with a preview under way.
+        ClickFileInList(dialog, other);
+        static_cast<void>(PreviewShown(dialog));
+        ClickFileInList(dialog, large);
+        static_cast<void>(QTest::qWaitFor([&] { return slicesOf(watched.size() - 1) >= 5; }));
+        dialog->reject();
+    });
+    frmMain->LoadPicture1->Action()->trigger();
+    QVERIFY(seen);
+    QVERIFY(postedRanEarly);
+    QVERIFY(!watched.empty());
+    const Watched& first = watched[0];
+    QVERIFY2(first.slices > 100, QByteArray::number(first.slices));
+    QCOMPARE(first.eventsBetween, first.gaps);
+    QCOMPARE(shown, ImageOf(LoadBoardPicture(large.toStdString())));
+    QCOMPARE(shownOther, ImageOf(LoadBoardPicture(other.toStdString())));
+    QVERIFY(stoppedByNewer);
+    QVERIFY(stoppedByBoardLoad);
+    const Watched& closed = watched.back();
+    QVERIFY(!closed.alive);
+    const int closedSlices = closed.slices;
+    QTest::qWait(20);
+    QCOMPARE(closed.slices, closedSlices);
+    for (const Watched& job : watched)
+        QVERIFY(!job.alive);
 }
 
 void MainWindowTests::picturesUnderFoldersNamedInBytes_data()
@@ -880,8 +1046,7 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
         if (!model || !list || !QTest::qWaitFor([&] { return model->index(path).isValid(); }))
             return;
         list->setCurrentIndex(model->index(path));
-        if (auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview")))
-            preview = pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
+        preview = PreviewShown(dialog);
         static_cast<QDialog*>(dialog)->accept();   // as the Open button does
     });
     frmMain->LoadPicture1->Action()->trigger();
