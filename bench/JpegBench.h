@@ -42,6 +42,7 @@ public:
         jpeg_create_decompress(&cinfo_);
         cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
         jpeg_stdio_src(&cinfo_, file_.Stream());
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // as the game keeps Exif
         jpeg_read_header(&cinfo_, TRUE);
         cinfo_.dct_method = JDCT_ISLOW;
         cinfo_.scale_num = cinfo_.scale_denom = 1;

@@ -2,6 +2,7 @@
 // reader on libjpeg's public interface, or by the sampled reader (JpegSampled.cpp) where it is built.
 #include "pictures/JpegFile.h"
 
+#include "pictures/ExifOrientation.h"
 #include "pictures/JpegCoefficients.h"
 #include "pictures/PictureError.h"
 #include "pictures/PictureFile.h"
@@ -12,6 +13,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -69,8 +71,10 @@ public:
             jpeg_stdio_src(&cinfo_, in);
         else
             jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // Exif, for which way up the photo stands
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
             return false;
+        orientation_ = JpegOrientation(cinfo_);
         if (jpeg_has_multiple_scans(&cinfo_)) {
             // The compact store needs at least a mask for each block, whatever is sampled; the
             // rest of its need is known once the sampled pixels are (Start).
@@ -110,8 +114,11 @@ public:
         return bytes;
     }
 
+    // The stored size; the picture is shown turned as Orientation says.
     std::int32_t Width() const { return std::int32_t(cinfo_.image_width); }
     std::int32_t Height() const { return std::int32_t(cinfo_.image_height); }
+    int Orientation() const { return orientation_; }
+    std::pair<std::int32_t, std::int32_t> UprightSize() const { return ::UprightSize(orientation_, Width(), Height()); }
 
 #ifdef PICTARIA_SAMPLED_JPEG
     // The sampled reader, on a picture it handles. Like the row reader, it only entropy-decodes
@@ -201,6 +208,7 @@ private:
     ErrorManager errors_{};
     JSAMPARRAY row_ = nullptr;
     std::uint64_t cap_ = 0;   // the memory cap of a multi-scan picture
+    int orientation_ = AsStored;
     std::unique_ptr<JpegCoefficients> coefficients_;
 };
 
@@ -215,19 +223,17 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegRea
     // Refuse absurd sizes before libjpeg allocates anything for the picture's data.
     if (std::uint64_t(decoder.Width()) * std::uint64_t(decoder.Height()) > MaxPicturePixels)
         NotValid();
-    if (width <= 0 || height <= 0) {
-        width = decoder.Width();
-        height = decoder.Height();
-    }
-    const std::vector<std::int32_t> columns = SourceIndices(decoder.Width(), width);
-    const std::vector<std::int32_t> rows = SourceIndices(decoder.Height(), height);
+    if (width <= 0 || height <= 0)
+        std::tie(width, height) = decoder.UprightSize();
+    // The stored picture is read at the pixels the upright one samples, then turned.
+    const auto [columns, rows] = SampleUpright(decoder.Orientation(), decoder.Width(), decoder.Height(), width, height);
     Bitmap out;
-    out.SetSize(width, height);
+    out.SetSize(std::int32_t(columns.size()), std::int32_t(rows.size()));
 #ifdef PICTARIA_SAMPLED_JPEG
     if (reader != JpegReader::Rows && decoder.SampledSuits()) {
         if (!decoder.ReadSampled(columns, rows, out))
             NotValid();
-        return out;
+        return Orient(std::move(out), decoder.Orientation());
     }
 #else
     (void)reader;
@@ -235,7 +241,7 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegRea
     if (!decoder.Start(columns, rows))
         NotValid();
     std::int32_t decoded = -1;
-    for (std::int32_t t = 0; t < height; ++t) {
+    for (std::int32_t t = 0; t < out.Height; ++t) {
         const std::int32_t y = rows[std::size_t(t)];
         if (y != decoded) {
             if (!decoder.ReadRow(JDIMENSION(y)))
@@ -244,7 +250,7 @@ Bitmap Decode(Decoder& decoder, std::int32_t width, std::int32_t height, JpegRea
         }
         decoder.Sample(columns, out.Row(t));
     }
-    return out;
+    return Orient(std::move(out), decoder.Orientation());
 }
 
 }   // namespace
@@ -299,7 +305,7 @@ std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes)
     Decoder decoder;
     if (!decoder.ReadHeader(nullptr, bytes.size(), &bytes))
         NotValid();
-    return {decoder.Width(), decoder.Height()};
+    return decoder.UprightSize();
 }
 
 Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t height)
