@@ -131,25 +131,29 @@ std::vector<File> FindFiles(const std::string& folder)
 // ---------------------------------------------------------------------------------------
 // The three ways to a board-sized picture
 
-// The exact picture: the whole file decoded at full size, point-sampled by the game's rule.
+// The exact picture: the whole file decoded at full size, turned upright as its Exif block
+// says, point-sampled by the game's rule.
 std::array<Bitmap, Scales.size()> ExactSampled(const File& file)
 {
     Decompressor jpeg(file.path);
     const std::size_t stride = std::size_t(jpeg.Width()) * 3;
     const std::unique_ptr<JSAMPLE[]> whole(new JSAMPLE[stride * std::size_t(jpeg.Height())]);
     jpeg.ReadRows(whole.get());
+    const int orientation = jpeg.Orientation();
+    const bool quarter = orientation >= 5 && orientation <= 8;
+    const std::int32_t uprightWidth = quarter ? jpeg.Height() : jpeg.Width();
+    const std::int32_t uprightHeight = quarter ? jpeg.Width() : jpeg.Height();
     std::array<Bitmap, Scales.size()> sampled;
     for (std::size_t i = 0; i < Scales.size(); ++i) {
         const std::int32_t width = BoardWidth * Scales[i], height = BoardHeight * Scales[i];
-        const std::vector<std::int32_t> columns = SourceIndices(jpeg.Width(), width);
         sampled[i].SetSize(width, height);
-        for (std::int32_t y = 0; y < height; ++y) {
-            const JSAMPLE* row = whole.get() + std::size_t(SourceIndex(y, jpeg.Height(), height)) * stride;
+        for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x) {
-                const JSAMPLE* p = row + std::size_t(columns[std::size_t(x)]) * 3;
+                const auto [sx, sy] = StoredPosition(orientation, jpeg.Width(), jpeg.Height(), SourceIndex(x, uprightWidth, width),
+                                                     SourceIndex(y, uprightHeight, height));
+                const JSAMPLE* p = whole.get() + std::size_t(sy) * stride + std::size_t(sx) * 3;
                 sampled[i].Row(y)[x] = RGB(p[0], p[1], p[2]);
             }
-        }
     }
     return sampled;
 }
@@ -172,11 +176,14 @@ void Floor(const File& file)
 }
 
 // Qt's reader told the size, as a programmer would ask for a small picture: libjpeg decodes at
-// a fraction of the full size (its DCT scaling), and Qt scales the rest of the way.
+// a fraction of the full size (its DCT scaling), and Qt scales the rest of the way. Qt turns
+// the photo upright after scaling it, so a photo turned a quarter is scaled to the board turned.
 QImage QtScaled(const File& file, std::int32_t scale)
 {
     QImageReader reader(QString::fromStdString(file.path));
-    reader.setScaledSize(QSize(BoardWidth * scale, BoardHeight * scale));
+    reader.setAutoTransform(true);
+    const QSize board(BoardWidth * scale, BoardHeight * scale);
+    reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90 ? board.transposed() : board);
     QImage image = reader.read();
     if (image.isNull())
         Fail("Qt cannot read " + file.name + ": " + reader.errorString().toStdString());

@@ -2,6 +2,7 @@
 // it up, for the floor and the full decode, and the timing and the figures around them.
 #pragma once
 
+#include "pictures/ExifOrientation.h"
 #include "pictures/JpegFile.h"
 #include "pictures/JpegSource.h"
 #include "pictures/PictureFile.h"
@@ -14,6 +15,7 @@
 #include <functional>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -58,6 +60,7 @@ public:
             jpeg_stdio_src(&cinfo_, stream);
         else
             source_.Attach(cinfo_);
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // as the game keeps Exif
         jpeg_read_header(&cinfo_, TRUE);
         cinfo_.dct_method = JDCT_ISLOW;
         cinfo_.scale_num = cinfo_.scale_denom = 1;
@@ -72,6 +75,8 @@ public:
     const jpeg_decompress_struct& Info() const { return cinfo_; }
     std::int32_t Width() const { return std::int32_t(cinfo_.output_width); }
     std::int32_t Height() const { return std::int32_t(cinfo_.output_height); }
+    // The Exif orientation, by the game's reading of the block.
+    int Orientation() const { return JpegOrientation(cinfo_); }
 
     // The floor: every row skipped, so that libjpeg only entropy-decodes. A skip that
     // reaches the bottom in one call returns at once without reading anything, so the last
@@ -131,6 +136,31 @@ private:
     jpeg_decompress_struct cinfo_{};
     JpegErrors errors_{};
 };
+
+// Where pixel (x, y) of the upright picture stands in a picture stored w x h with this Exif
+// orientation, from what each orientation means (the stored top row and left column turned).
+inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h, std::int32_t x,
+                                                            std::int32_t y)
+{
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};
+    case 3:
+        return {w - 1 - x, h - 1 - y};
+    case 4:
+        return {x, h - 1 - y};
+    case 5:
+        return {y, x};
+    case 6:
+        return {y, h - 1 - x};
+    case 7:
+        return {w - 1 - y, h - 1 - x};
+    case 8:
+        return {w - 1 - y, x};
+    default:
+        return {x, y};
+    }
+}
 
 // Timing, and the figures of the tables.
 

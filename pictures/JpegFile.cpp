@@ -2,6 +2,7 @@
 // reader on libjpeg's public interface, or by the sampled reader (JpegSampled.cpp) where it is built.
 #include "pictures/JpegFile.h"
 
+#include "pictures/ExifOrientation.h"
 #include "pictures/JpegCoefficients.h"
 #include "pictures/PictureError.h"
 #include "pictures/JpegSource.h"
@@ -13,6 +14,7 @@
 #include <csetjmp>
 #include <cstdio>
 #include <memory>
+#include <tuple>
 #include <vector>
 
 #include <jpeglib.h>
@@ -94,8 +96,10 @@ private:
             jpeg_stdio_src(&cinfo_, stream);
         else
             jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
+        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // Exif, for which way up the photo stands
         if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
             return false;
+        orientation_ = JpegOrientation(cinfo_);
         if (jpeg_has_multiple_scans(&cinfo_)) {
             // The compact store needs at least a mask for each block, whatever is sampled; the
             // rest of its need is known once the sampled pixels are (Start).
@@ -136,8 +140,11 @@ public:
         return bytes;
     }
 
+    // The stored size; the picture is shown turned as Orientation says.
     std::int32_t Width() const { return std::int32_t(cinfo_.image_width); }
     std::int32_t Height() const { return std::int32_t(cinfo_.image_height); }
+    int Orientation() const { return orientation_; }
+    std::pair<std::int32_t, std::int32_t> UprightSize() const { return ::UprightSize(orientation_, Width(), Height()); }
 
 #ifdef PICTARIA_SAMPLED_JPEG
     // The sampled reader, on a picture it handles. Like the row reader, it only entropy-decodes
@@ -249,6 +256,7 @@ private:
     ErrorManager errors_{};
     JSAMPARRAY row_ = nullptr;
     std::uint64_t cap_ = 0;   // the memory cap of a multi-scan picture
+    int orientation_ = AsStored;
     std::unique_ptr<JpegCoefficients> coefficients_;
     std::unique_ptr<JpegSource> source_;
 };
@@ -268,13 +276,13 @@ public:
         // Refuse absurd sizes before libjpeg allocates anything for the picture's data.
         if (std::uint64_t(decoder.Width()) * std::uint64_t(decoder.Height()) > MaxPicturePixels)
             NotValid();
-        if (width <= 0 || height <= 0) {
-            width = decoder.Width();
-            height = decoder.Height();
-        }
-        columns_ = SourceIndices(decoder.Width(), width);
-        rows_ = SourceIndices(decoder.Height(), height);
-        out_.SetSize(width, height);
+        if (width <= 0 || height <= 0)
+            std::tie(width, height) = decoder.UprightSize();
+        // The stored picture is read at the pixels the upright one samples, then turned.
+        StoredSampling sampling = SampleUpright(decoder.Orientation(), decoder.Width(), decoder.Height(), width, height);
+        columns_ = std::move(sampling.columns);
+        rows_ = std::move(sampling.rows);
+        out_.SetSize(std::int32_t(columns_.size()), std::int32_t(rows_.size()));
 #ifdef PICTARIA_SAMPLED_JPEG
         if (reader != JpegReader::Rows && decoder.SampledSuits()) {
             sampled_ = decoder.Sampled(columns_, rows_, out_);
@@ -328,7 +336,7 @@ public:
         return done_ = true;
     }
 
-    Bitmap Take() { return std::move(out_); }
+    Bitmap Take() { return Orient(std::move(out_), decoder_.Orientation()); }
 
 private:
     Decoder& decoder_;
@@ -421,7 +429,7 @@ std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes)
     Decoder decoder;
     if (!decoder.ReadHeader(nullptr, &bytes))
         NotValid();
-    return {decoder.Width(), decoder.Height()};
+    return decoder.UprightSize();
 }
 
 Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t height)

@@ -58,10 +58,11 @@ enum class JpegReader { Sampled,
                         Rows };
 bool SampledJpegReaderBuilt();
 
-// Decodes at full size with the accurate integer inverse DCT and default upsampling, then
-// point-samples to width x height (0 x 0 for the stored size), exactly as decoding the
-// whole picture first would. Rows that no target row samples are skipped, so memory does
-// not grow with the picture's height. Throws PictureError when the file cannot
+// Decodes at full size with the accurate integer inverse DCT and default upsampling, turns
+// the picture upright as its Exif orientation says (ExifOrientation.h), then point-samples to
+// width x height (0 x 0 for the upright size), exactly as decoding the whole picture, turning
+// and sampling it would. Only the stored rows and columns that target pixels sample are read,
+// so memory does not grow with the picture. Throws PictureError when the file cannot
 // be opened, its header cannot be read, it is too large (more than MaxPicturePixels, or
 // coefficients beyond the cap or out of proportion to the file), or its data cannot be decoded. Data
 // that libjpeg recovers from with a warning is decoded as it comes.
@@ -101,7 +102,7 @@ private:
 // buffer, in place of the game's (pictures/JpegSource.h).
 void SetStdioSourceForComparison(bool on);
 
-// The same for a JPEG held in memory (a picture stored in the program), and the size its
-// header declares, read without decoding anything else. Both throw PictureError as above.
+// The same for a JPEG held in memory (a picture stored in the program), and the upright size
+// its header declares, read without decoding anything else. Both throw PictureError as above.
 Bitmap LoadJpegData(const std::string& bytes, std::int32_t width, std::int32_t height);
 std::pair<std::int32_t, std::int32_t> JpegDataSize(const std::string& bytes);

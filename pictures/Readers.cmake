@@ -27,6 +27,8 @@ add_library(readers STATIC
   ${_PICTARIA_READERS_ROOT}/pictures/JpegFile.h
   ${_PICTARIA_READERS_ROOT}/pictures/JpegFile.cpp
   ${_PICTARIA_READERS_ROOT}/pictures/JpegCoefficients.h
+  ${_PICTARIA_READERS_ROOT}/pictures/ExifOrientation.h
+  ${_PICTARIA_READERS_ROOT}/pictures/ExifOrientation.cpp
   ${_PICTARIA_READERS_ROOT}/pictures/JpegCoefficients.cpp
   ${_PICTARIA_READERS_ROOT}/pictures/JpegSource.h
   ${_PICTARIA_READERS_ROOT}/pictures/JpegSource.cpp

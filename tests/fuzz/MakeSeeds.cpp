@@ -111,5 +111,14 @@ int main(int argc, char** argv)
     options = JpegOptions{};
     options.hSampling = options.vSampling = 1;
     WriteFile(root / "jpeg" / "artwork444.jpg", EncodeJpeg(ArtworkPicture(48, 32), options));
+    // Photos turned by their Exif block, in both byte orders, one behind XMP with the
+    // thumbnail's directory too, and one progressive: the fuzzer mutates the blocks' offsets
+    // and counts from there.
+    const std::string baseline = EncodeJpeg(picture, JpegOptions{});
+    WriteFile(root / "jpeg" / "exif6.jpg", WithHeaderSegments(baseline, ExifSegment(6)));
+    WriteFile(root / "jpeg" / "exif7-motorola.jpg", WithHeaderSegments(baseline, JfifSegment() + ExifSegment(7, true)));
+    WriteFile(root / "jpeg" / "exif8-xmp-thumbnail.jpg",
+              WithHeaderSegments(baseline, XmpSegment(8) + Segment(JPEG_APP0 + 1, ExifPayload(false, CameraIfd0(8), {{OrientationTiffTag, 3, 1, 1}}))));
+    WriteFile(root / "jpeg" / "exif5-progressive.jpg", WithHeaderSegments(progressive, ExifSegment(5, true)));
     return 0;
 }

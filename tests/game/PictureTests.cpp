@@ -10,10 +10,14 @@
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "pictures/BitmapFile.h"
+#include "pictures/ExifOrientation.h"
 #include "pictures/JpegFile.h"
 #include "pictures/JpegSource.h"
 #include "pictures/Pictures.h"
 #include "pictures/WideNames.h"
+
+#include <algorithm>
+#include <memory>
 
 #include <QFile>
 #include <QFileInfo>
@@ -73,7 +77,11 @@ class PictureTests : public QObject, private GameFixture {
     // coefficients in the compact store and in libjpeg's own arrays.
     void EqualsWholeDecode(const std::string& path, const std::string& bytes)
     {
-        const Bitmap whole = DecodeWholeJpeg(bytes);
+        EqualsSampledFrom(path, DecodeWholeJpeg(bytes));
+    }
+    // The same against the whole picture as it must be shown.
+    void EqualsSampledFrom(const std::string& path, const Bitmap& whole)
+    {
         LoadPuzzlePicture(path);
         COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
         for (const bool compact : {true, false}) {
@@ -183,6 +191,7 @@ private slots:
     {
         QTest::addColumn<QByteArray>("bytes");
         QTest::addColumn<int>("leastSteps");
+        QTest::addColumn<int>("orientation");   // of its Exif block
         const Bitmap busy = BusyPicture(1203, 917);
         JpegOptions progressive;
         progressive.progressive = true;
@@ -195,8 +204,8 @@ private slots:
         JpegOptions arithmetic = progressive;
         arithmetic.arithmetic = true;
         const std::string progressiveBytes = EncodeJpeg(busy, progressive);
-        const auto row = [](const char* name, const std::string& bytes, int leastSteps) {
-            QTest::newRow(name) << QByteArray::fromStdString(bytes) << leastSteps;
+        const auto row = [](const char* name, const std::string& bytes, int leastSteps, int orientation = 1) {
+            QTest::newRow(name) << QByteArray::fromStdString(bytes) << leastSteps << orientation;
         };
         // Steps at least: one for each 64 KiB of a multi-scan file, one for each sampled row or
         // iMCU row (of 16 rows at 4:2:0, 8 otherwise), whichever there are fewer of.
@@ -208,14 +217,19 @@ private slots:
         row("progressive, a 65535-byte marker segment between scans", WithLargestTables(progressiveBytes), 4);
         row("progressive cut short", progressiveBytes.substr(0, progressiveBytes.size() * 2 / 3), 4);
         row("progressive, arithmetic-coded", EncodeJpeg(busy, arithmetic), 100);
+        row("baseline 4:2:0 held turned a quarter (6)", WithHeaderSegments(EncodeJpeg(busy, JpegOptions{}), ExifSegment(6)),
+            917 / 16, 6);
+        row("progressive held turned back (8), Motorola order",
+            WithHeaderSegments(progressiveBytes, ExifSegment(8, true)), 4, 8);
     }
     void steppedDecodeEqualsOnePiece()
     {
         QFETCH(QByteArray, bytes);
         QFETCH(int, leastSteps);
+        QFETCH(int, orientation);
         const std::string path = Path("stepped.jpg");
         WriteFile(path, bytes.toStdString());
-        const Bitmap whole = DecodeWholeJpeg(bytes.toStdString());
+        const Bitmap whole = TurnedUpright(DecodeWholeJpeg(bytes.toStdString()), orientation);
         for (const bool compact : {true, false}) {
             SetCompactCoefficientsForTesting(compact);
             for (const auto& [name, reader] : JpegReaders())
@@ -1058,6 +1072,134 @@ private slots:
         WriteFile(Path("given.jpg"), EncodeJpeg(BusyPicture(64, 48), JpegOptions{}));
         SelectPuzzlePicture(Path("given.jpg"));
         QCOMPARE(GameState.CurrentPicturePath, Path("given.jpg"));
+    }
+
+    // Photos upright as the camera was held: each orientation in each byte order, its Exif
+    // block first, after a JFIF block or after an XMP block that says otherwise, is the whole
+    // picture turned by hand and then sampled, by both readers and both coefficient stores, at
+    // every size. A stored 240 x 321 photo turned a quarter is 321 x 240 and is cut pixel for
+    // pixel. The size read from the header alone is the upright size.
+    void photosUpright_data()
+    {
+        QTest::addColumn<int>("orientation");
+        QTest::addColumn<bool>("bigEndian");
+        QTest::addColumn<QByteArray>("before");
+        QTest::addColumn<int>("width");
+        QTest::addColumn<int>("height");
+        QTest::addColumn<bool>("progressive");
+        const std::pair<const char*, QByteArray> placements[] = {
+            {"first", QByteArray()},
+            {"after JFIF", QByteArray::fromStdString(JfifSegment())},
+            {"after XMP", QByteArray::fromStdString(XmpSegment(3))},
+        };
+        for (int orientation = 1; orientation <= 8; ++orientation)
+            for (const bool bigEndian : {false, true})
+                for (const auto& [where, before] : placements)
+                    QTest::newRow(qPrintable(QString("%1 %2 %3").arg(orientation).arg(bigEndian ? "MM" : "II").arg(where)))
+                        << orientation << bigEndian << before << 203 << 131 << false;
+        for (const int orientation : {5, 6, 7, 8})
+            QTest::newRow(qPrintable(QString("%1 stored 240 x 321").arg(orientation)))
+                << orientation << false << QByteArray() << 240 << 321 << false;
+        for (const int orientation : {3, 6, 7})
+            QTest::newRow(qPrintable(QString("%1 progressive").arg(orientation)))
+                << orientation << true << QByteArray::fromStdString(JfifSegment()) << 203 << 131 << true;
+    }
+    void photosUpright()
+    {
+        QFETCH(int, orientation);
+        QFETCH(bool, bigEndian);
+        QFETCH(QByteArray, before);
+        QFETCH(int, width);
+        QFETCH(int, height);
+        QFETCH(bool, progressive);
+        JpegOptions options;
+        options.progressive = progressive;
+        const std::string bytes = WithHeaderSegments(EncodeJpeg(BusyPicture(width, height), options),
+                                                     before.toStdString() + ExifSegment(orientation, bigEndian));
+        WriteFile(Path("photo.jpg"), bytes);
+        const Bitmap upright = TurnedUpright(DecodeWholeJpeg(bytes), orientation);
+        EqualsSampledFrom(Path("photo.jpg"), upright);
+        QCOMPARE(JpegDataSize(bytes), std::pair(upright.Width, upright.Height));
+    }
+
+    // Exif blocks that do not say how to turn the picture, or that lie about themselves: the
+    // picture as stored. Each block would otherwise turn it a quarter.
+    void brokenExifBlocksAsStored_data()
+    {
+        QTest::addColumn<QByteArray>("segments");
+        const auto app1 = [](const std::string& payload) { return QByteArray::fromStdString(Segment(JPEG_APP0 + 1, payload)); };
+        const std::string good = ExifPayload(false, CameraIfd0(6));
+        // "Exif\0\0", the 8 bytes of the TIFF header, the entry count, then 12 bytes an entry.
+        const std::size_t ifd = 6 + 8, orientationEntry = ifd + 2 + 12;
+        const auto patched = [&good](std::size_t at, std::initializer_list<int> bytes) {
+            std::string p = good;
+            for (const int b : bytes)
+                p[at++] = char(b);
+            return p;
+        };
+        const auto entry = [](std::uint16_t type, std::uint32_t count, std::uint32_t value) {
+            return ExifPayload(false, {{OrientationTiffTag, type, count, value}});
+        };
+        QTest::newRow("no Exif block") << QByteArray::fromStdString(JfifSegment());
+        QTest::newRow("only XMP says so") << QByteArray::fromStdString(XmpSegment(6));
+        QTest::newRow("no orientation tag") << app1(ExifPayload(false, {{0x010F, 2, 4, 0x00786950}}));
+        QTest::newRow("only the thumbnail's IFD1") << app1(ExifPayload(false, {{0x010F, 2, 4, 0}}, {{OrientationTiffTag, 3, 1, 6}}));
+        QTest::newRow("value 0") << app1(entry(3, 1, 0));
+        QTest::newRow("value 9") << app1(entry(3, 1, 9));
+        QTest::newRow("value 0x0600") << app1(entry(3, 1, 0x0600));
+        QTest::newRow("type LONG") << app1(entry(4, 1, 6));
+        QTest::newRow("type BYTE") << app1(entry(1, 1, 6));
+        QTest::newRow("count 2") << app1(entry(3, 2, 6));
+        QTest::newRow("count 0") << app1(entry(3, 0, 6));
+        QTest::newRow("byte order IM") << app1(patched(6, {'I', 'M'}));
+        QTest::newRow("not 42") << app1(patched(8, {43}));
+        QTest::newRow("Exif with one zero") << app1(std::string("Exif\0", 5) + good.substr(6));
+        QTest::newRow("exif in lower case") << app1(patched(0, {'e'}));
+        QTest::newRow("in APP2") << QByteArray::fromStdString(Segment(JPEG_APP0 + 2, good));
+        QTest::newRow("empty APP1") << app1("");
+        QTest::newRow("signature alone") << app1(good.substr(0, 6));
+        QTest::newRow("cut in the TIFF header") << app1(good.substr(0, 6 + 7));
+        QTest::newRow("cut before the entry count") << app1(good.substr(0, ifd + 1));
+        QTest::newRow("cut in the orientation entry") << app1(good.substr(0, orientationEntry + 9));
+        QTest::newRow("cut after the orientation entry") << app1(good.substr(0, orientationEntry + 12));
+        QTest::newRow("IFD0 beyond the block") << app1(patched(10, {0xF0, 0xFF, 0xFF, 0xFF}));
+        QTest::newRow("IFD0 at its last byte") << app1(patched(10, {int(good.size() - 6 - 1), 0, 0, 0}));
+        QTest::newRow("IFD0 just past its end") << app1(patched(10, {int(good.size() - 6), 0, 0, 0}));
+        QTest::newRow("65535 entries") << app1(patched(ifd, {0xFF, 0xFF}));
+        QTest::newRow("one entry more than held") << app1(patched(ifd, {int(CameraIfd0(6).size()) + 1}));
+        QTest::newRow("a second Exif block after one without") << app1(ExifPayload(false, {{0x010F, 2, 4, 0}})) + app1(good);
+    }
+    void brokenExifBlocksAsStored()
+    {
+        QFETCH(QByteArray, segments);
+        const std::string bytes = WithHeaderSegments(EncodeJpeg(BusyPicture(203, 131), JpegOptions{}), segments.toStdString());
+        WriteFile(Path("photo.jpg"), bytes);
+        const Bitmap stored = DecodeWholeJpeg(bytes);
+        QCOMPARE(JpegDataSize(bytes), std::pair(stored.Width, stored.Height));
+        LoadPuzzlePicture(Path("photo.jpg"));
+        COMPARE_PICTURES(TilesTogether(), SampledByHand(stored));
+        for (const auto& [name, reader] : JpegReaders())
+            for (const auto& [w, h] : {std::pair{0, 0}, std::pair{61, 47}}) {
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(Path("photo.jpg"), w, h, reader), w == 0 ? stored : SampledTo(stored, w, h));
+                QVERIFY2(difference.empty(), (difference + " (by the " + name + ")").c_str());
+            }
+    }
+
+    // The tag is read from an Exif block cut anywhere, each cut held in memory of exactly its
+    // size so that the sanitizers see any read past it: only a block that holds the whole IFD0
+    // gives the orientation.
+    void exifBlockCutAnywhere()
+    {
+        for (const bool bigEndian : {false, true}) {
+            const std::string block = ExifPayload(bigEndian, CameraIfd0(8), {{OrientationTiffTag, 3, 1, 3}});
+            const std::size_t ifd0End = 6 + 8 + 2 + 12 * CameraIfd0(8).size();
+            for (std::size_t size = 0; size <= block.size(); ++size) {
+                const std::unique_ptr<std::uint8_t[]> cut(new std::uint8_t[size]);
+                std::copy_n(block.data(), size, cut.get());
+                QCOMPARE(ExifOrientation(cut.get(), size), size >= ifd0End ? 8 : AsStored);
+            }
+        }
     }
 
 private:

@@ -231,3 +231,133 @@ inline Bitmap ArtworkPicture(int width, int height)
         }
     return b;
 }
+
+// Header blocks of a JPEG: the Exif block a camera writes, the XMP block an editor adds, JFIF.
+
+// One marker segment: FF, the marker, the length (its own two bytes and the payload), the payload.
+inline std::string Segment(int marker, const std::string& payload)
+{
+    const std::size_t length = payload.size() + 2;
+    return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + payload;
+}
+
+inline std::string JfifSegment()
+{
+    return Segment(JPEG_APP0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
+}
+
+// XMP, which may give an orientation of its own; only Exif's counts.
+inline std::string XmpSegment(int orientation)
+{
+    return Segment(JPEG_APP0 + 1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                                      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/"
+                                      "22-rdf-syntax-ns#\"><rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
+                                      "tiff:Orientation=\"" +
+                                      std::to_string(orientation) + "\"/></rdf:RDF></x:xmpmeta>");
+}
+
+// One entry of a TIFF directory: a SHORT's value stands in the first two bytes of the value
+// field, any other type's value fills it.
+struct TiffEntry {
+    std::uint16_t tag = 0, type = 3;
+    std::uint32_t count = 1, value = 0;
+};
+
+inline constexpr std::uint16_t OrientationTiffTag = 0x0112;
+
+// The payload of an Exif APP1 block, "Exif\0\0" and a TIFF structure in either byte order:
+// IFD0 (the picture's) right after the header, then IFD1 (the thumbnail's) when it has entries.
+inline std::string ExifPayload(bool bigEndian, const std::vector<TiffEntry>& ifd0, const std::vector<TiffEntry>& ifd1 = {})
+{
+    std::string tiff;
+    const auto put = [&tiff, bigEndian](std::uint32_t value, int bytes) {
+        for (int i = 0; i < bytes; ++i)
+            tiff += char(value >> (8 * (bigEndian ? bytes - 1 - i : i)));
+    };
+    const auto directory = [&](const std::vector<TiffEntry>& entries, std::uint32_t next) {
+        put(std::uint32_t(entries.size()), 2);
+        for (const TiffEntry& e : entries) {
+            put(e.tag, 2);
+            put(e.type, 2);
+            put(e.count, 4);
+            if (e.type == 3) {
+                put(e.value, 2);
+                put(0, 2);
+            } else {
+                put(e.value, 4);
+            }
+        }
+        put(next, 4);
+    };
+    tiff += bigEndian ? "MM" : "II";
+    put(42, 2);
+    put(8, 4);
+    const auto ifd1Offset = std::uint32_t(8 + 2 + 12 * ifd0.size() + 4);
+    directory(ifd0, ifd1.empty() ? 0 : ifd1Offset);
+    if (!ifd1.empty())
+        directory(ifd1, 0);
+    return std::string("Exif\0\0", 6) + tiff;
+}
+
+// A camera's IFD0: the make, the orientation among other tags, the chroma position.
+inline std::vector<TiffEntry> CameraIfd0(int orientation)
+{
+    return {{0x010F, 2, 4, 0x00786950}, {OrientationTiffTag, 3, 1, std::uint32_t(orientation)}, {0x0213, 3, 1, 1}};
+}
+
+inline std::string ExifSegment(int orientation, bool bigEndian = false)
+{
+    return Segment(JPEG_APP0 + 1, ExifPayload(bigEndian, CameraIfd0(orientation)));
+}
+
+// The JPEG with the encoder's own header blocks (its JFIF block) replaced by these segments,
+// right after the start of the image.
+inline std::string WithHeaderSegments(const std::string& jpeg, const std::string& segments)
+{
+    std::size_t at = 2;
+    while (at + 4 <= jpeg.size() && std::uint8_t(jpeg[at]) == 0xFF && std::uint8_t(jpeg[at + 1]) >= JPEG_APP0 &&
+           std::uint8_t(jpeg[at + 1]) <= JPEG_APP0 + 15)
+        at += 2 + (std::size_t(std::uint8_t(jpeg[at + 2])) << 8 | std::uint8_t(jpeg[at + 3]));
+    return jpeg.substr(0, 2) + segments + jpeg.substr(at);
+}
+
+// The picture as it is shown, worked out pixel by pixel from what each orientation means: where
+// the stored picture's top row and left column end up once it is turned upright.
+inline Bitmap TurnedUpright(const Bitmap& stored, int orientation)
+{
+    const int w = stored.Width, h = stored.Height;
+    const bool quarter = orientation >= 5 && orientation <= 8;
+    Bitmap out;
+    out.SetSize(quarter ? h : w, quarter ? w : h);
+    for (int y = 0; y < h; ++y)
+        for (int x = 0; x < w; ++x) {
+            int ux = x, uy = y;
+            switch (orientation) {
+            case 2:
+                ux = w - 1 - x;
+                break;   // the top row, right to left
+            case 3:
+                ux = w - 1 - x, uy = h - 1 - y;
+                break;   // upside down
+            case 4:
+                uy = h - 1 - y;
+                break;   // the top row at the bottom
+            case 5:
+                ux = y, uy = x;
+                break;   // the top row down the left side
+            case 6:
+                ux = h - 1 - y, uy = x;
+                break;   // the top row down the right side
+            case 7:
+                ux = h - 1 - y, uy = w - 1 - x;
+                break;   // the top row up the right side
+            case 8:
+                ux = y, uy = w - 1 - x;
+                break;   // the top row up the left side
+            default:
+                break;
+            }
+            out.Row(uy)[ux] = stored.Pixel(x, y);
+        }
+    return out;
+}
