@@ -169,10 +169,53 @@ void GameLoad(const File& file, std::int32_t scale)
         Fail("the game did not load " + file.name);
 }
 
-void Floor(const File& file)
+void Floor(const File& file, JpegInput input = JpegInput::Fast)
 {
-    Decompressor jpeg(file.path);
+    Decompressor jpeg(file.path, input);
     jpeg.SkipRows();
+}
+
+// The game's load at the board's size with libjpeg's stdio source in place of the game's.
+void StdioLoad(const File& file)
+{
+    SetStdioSourceForComparison(true);
+    try {
+        GameLoad(file, 1);
+    } catch (...) {
+        SetStdioSourceForComparison(false);
+        throw;
+    }
+    SetStdioSourceForComparison(false);
+}
+
+// The picture dialog's preview at the board's size, in the slices its driver gives it
+// (app/PicturePreview.h: 8 ms each), one after the other with nothing between them: the longest
+// slice, in ms, and how many there were.
+struct Slices {
+    double longestMs = 0;
+    int count = 0;
+};
+
+// The preview's picture made in the smallest slices there are.
+Bitmap SlicedPicture(const File& file)
+{
+    BoardPictureLoad load(file.path, 1);
+    while (!load.Step(std::chrono::steady_clock::time_point::min())) {
+    }
+    return load.Take();
+}
+
+Slices PreviewSlices(const File& file)
+{
+    constexpr auto SliceTime = std::chrono::milliseconds(8);
+    Slices slices;
+    BoardPictureLoad load(file.path, 1);
+    for (bool done = false; !done; ++slices.count) {
+        const auto start = std::chrono::steady_clock::now();
+        done = load.Step(start + SliceTime);
+        slices.longestMs = std::max(slices.longestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    return slices;
 }
 
 // Qt's reader told the size, as a programmer would ask for a small picture: libjpeg decodes at
@@ -267,6 +310,9 @@ struct Result {
     Times floor;
     std::array<Times, Scales.size()> load, qt;
     std::array<Error, Scales.size()> qtError;
+    Times stdioFloor, stdioLoad;   // libjpeg's stdio source, the load at the board's size
+    Times longestSlice;            // of the preview at the board's size, per round
+    int slices = 0;
 };
 
 void CheckGame(const File& file, std::size_t i, const Bitmap& exact)
@@ -287,16 +333,30 @@ Result Measure(const File& file, int runs)
         result.qtError[i] = Distance(file, QtScaled(file, Scales[i]), exact[i]);
     }
     Floor(file);
+    Floor(file, JpegInput::Stdio);
+    for (Bitmap& tile : GameState.TileBitmaps)
+        tile.SetSize(TileWidth, TileHeight);
+    StdioLoad(file);
+    CheckTiles(file, 1, exact[0]);
+    if (LoadBoardPicture(file.path).Pixels != SlicedPicture(file).Pixels)
+        Fail("the preview's slices give another picture than the board's for " + file.name);
 
-    // Interleaved run by run, so that a busy moment of the machine weighs on all of them alike.
+    // Interleaved run by run, so that a busy moment of the machine weighs on all of them alike;
+    // each source's floor and load beside the other's.
     for (int run = 0; run < runs; ++run) {
         result.floor.runs.push_back(Milliseconds([&] { Floor(file); }));
+        result.stdioFloor.runs.push_back(Milliseconds([&] { Floor(file, JpegInput::Stdio); }));
         for (std::size_t i = 0; i < Scales.size(); ++i) {
             for (Bitmap& tile : GameState.TileBitmaps)
                 tile.SetSize(TileWidth * Scales[i], TileHeight * Scales[i]);
             result.load[i].runs.push_back(Milliseconds([&] { GameLoad(file, Scales[i]); }));
+            if (i == 0)
+                result.stdioLoad.runs.push_back(Milliseconds([&] { StdioLoad(file); }));
             result.qt[i].runs.push_back(Milliseconds([&] { (void)QtScaled(file, Scales[i]); }));
         }
+        const Slices slices = PreviewSlices(file);
+        result.longestSlice.runs.push_back(slices.longestMs);
+        result.slices = slices.count;
     }
     return result;
 }
@@ -460,6 +520,50 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
                     files[worst].name.c_str(), w.load[i].Best() / w.floor.Best(), OverTarget(files[worst], w, i), asFast,
                     count, files[slowest].name.c_str(), s.load[i].Best() / s.qt[i].Best(), leastError, mostError);
     }
+
+    // The source: the game's 64 KiB one against libjpeg's stdio source, the floor and the load at
+    // the board's size each timed beside the other in every round; and the preview's slices.
+    std::printf("\nThe source, at %s: best of the rounds (median in brackets); \"stdio / 64 KiB\" above 1 is the "
+                "gain of the game's source. Preview: the picture dialog's slices of 8 ms, the longest, median of the "
+                "rounds (the longest of all in brackets).\n\n",
+                SizeName(1).c_str());
+    std::printf("| File | Coding | Floor ms, 64 KiB | Floor ms, stdio | stdio / 64 KiB | Load ms, 64 KiB | Load ms, stdio "
+                "| stdio / 64 KiB | Preview slices | Longest slice ms |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    std::array<std::vector<double>, 2> floorGain, loadGain;
+    double longest = 0;
+    std::string longestFile;
+    for (std::size_t f = 0; f < files.size(); ++f) {
+        const File& file = files[f];
+        const Result& r = results[f];
+        const double floorRatio = r.stdioFloor.Best() / r.floor.Best(), loadRatio = r.stdioLoad.Best() / r.load[0].Best();
+        floorGain[std::size_t(file.kind)].push_back(floorRatio);
+        loadGain[std::size_t(file.kind)].push_back(loadRatio);
+        const double slice = *std::max_element(r.longestSlice.runs.begin(), r.longestSlice.runs.end());
+        if (r.longestSlice.Middle() > longest) {
+            longest = r.longestSlice.Middle();
+            longestFile = file.name;
+        }
+        std::printf("| %s | %s %s | %s | %s | %.2f | %s | %s | %.2f | %d | %.1f (%.1f) |\n", file.name.c_str(),
+                    KindName(file.kind).c_str(), file.sampling.c_str(),
+                    BestAndMedian("%.1f", r.floor.Best(), r.floor.Middle()).c_str(),
+                    BestAndMedian("%.1f", r.stdioFloor.Best(), r.stdioFloor.Middle()).c_str(), floorRatio,
+                    BestAndMedian("%.1f", r.load[0].Best(), r.load[0].Middle()).c_str(),
+                    BestAndMedian("%.1f", r.stdioLoad.Best(), r.stdioLoad.Middle()).c_str(), loadRatio, r.slices,
+                    r.longestSlice.Middle(), slice);
+    }
+    std::printf("\n| Kind | Files | Floor: stdio / 64 KiB, median (least to most) | Load: stdio / 64 KiB, median (least to most) |\n");
+    std::printf("|---|---:|---:|---:|\n");
+    for (const Kind kind : {Kind::Baseline, Kind::Progressive}) {
+        const auto& f = floorGain[std::size_t(kind)];
+        const auto& l = loadGain[std::size_t(kind)];
+        if (f.empty())
+            continue;
+        std::printf("| %s | %zu | %.3f (%.3f to %.3f) | %.3f (%.3f to %.3f) |\n", KindName(kind).c_str(), f.size(), Median(f),
+                    *std::min_element(f.begin(), f.end()), *std::max_element(f.begin(), f.end()), Median(l),
+                    *std::min_element(l.begin(), l.end()), *std::max_element(l.begin(), l.end()));
+    }
+    std::printf("\nThe longest preview slice, median of the rounds: %.1f ms (%s).\n", longest, longestFile.c_str());
 }
 
 }   // namespace

@@ -279,9 +279,9 @@ void FullDecode(const Input& input, Bitmap& sampled, Tiles& tiles)
         sampled, tiles);
 }
 
-void Floor(const Input& input)
+void Floor(const Input& input, JpegInput source = JpegInput::Fast)
 {
-    Decompressor jpeg(input.path);
+    Decompressor jpeg(input.path, source);
     jpeg.SkipRows();
 }
 
@@ -297,6 +297,38 @@ void GameLoad(const Input& input)
     LoadPuzzlePicture(input.path);
     if (GameState.CurrentPicturePath != input.path)
         Fail("the game did not load " + input.path);
+}
+
+// The game's load with libjpeg's stdio source in place of the game's.
+void StdioLoad(const Input& input)
+{
+    SetStdioSourceForComparison(true);
+    try {
+        GameLoad(input);
+    } catch (...) {
+        SetStdioSourceForComparison(false);
+        throw;
+    }
+    SetStdioSourceForComparison(false);
+}
+
+// The picture dialog's preview, in the slices its driver gives it (app/PicturePreview.h: 8 ms
+// each), one after the other: the longest, in ms, and how many there were. Its picture must be
+// the game's.
+std::pair<double, int> PreviewSlices(const Input& input, const Bitmap& expected)
+{
+    constexpr auto SliceTime = std::chrono::milliseconds(8);
+    JpegFileDecode decode(input.path, input.targetWidth, input.targetHeight);
+    double longest = 0;
+    int count = 0;
+    for (bool done = false; !done; ++count) {
+        const auto start = std::chrono::steady_clock::now();
+        done = decode.Step(start + SliceTime);
+        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+    }
+    if (decode.Take().Pixels != expected.Pixels)
+        Fail("the preview's slices differ from the full decode for " + input.name);
+    return {longest, count};
 }
 
 // One JPEG reader by itself, sampling to the target size.
@@ -369,6 +401,9 @@ double PeakExtraMB(const std::function<void()>& work)
 struct Result {
     double loadMs = 0, rowsMs = 0, sampledMs = 0, floorMs = 0, fullMs = 0;
     double loadMB = 0, rowsMB = 0, sampledMB = 0, fullMB = 0;
+    double stdioLoadMs = 0, stdioFloorMs = 0;   // through libjpeg's stdio source
+    double longestSliceMs = 0;                  // of the preview, median of the runs
+    int slices = 0;
 };
 
 // Whether the sampled reader is built and handles the input (a progressive file it does not).
@@ -406,18 +441,36 @@ Result Measure(const Input& input, int runs)
 
     // All are interleaved run by run, so that a busy moment of the machine weighs on all of
     // them alike.
-    std::vector<double> load, rows, sampledRuns, floor, whole;
+    Result result;
+    if (jpeg) {
+        StdioLoad(input);
+        Floor(input, JpegInput::Stdio);
+        if (input.AtBoardSize())
+            for (std::size_t i = 0; i < full.size(); ++i)
+                if (GameState.TileBitmaps[i].Pixels != full[i].Pixels)
+                    Fail("the game's tiles through the stdio source differ from the full decode's for " + input.name);
+    }
+    std::vector<double> load, rows, sampledRuns, floor, whole, stdioLoad, stdioFloor, longest;
     for (int run = 0; run < runs; ++run) {
         load.push_back(Milliseconds([&] { GameLoad(input); }));
         if (jpeg) {
+            stdioLoad.push_back(Milliseconds([&] { StdioLoad(input); }));
             rows.push_back(Milliseconds([&] { ReaderLoad(input, JpegReader::Rows); }));
             if (sampled)
                 sampledRuns.push_back(Milliseconds([&] { ReaderLoad(input, JpegReader::Sampled); }));
             floor.push_back(Milliseconds([&] { Floor(input); }));
+            stdioFloor.push_back(Milliseconds([&] { Floor(input, JpegInput::Stdio); }));
+            const auto [slice, count] = PreviewSlices(input, fullSampled);
+            longest.push_back(slice);
+            result.slices = count;
         }
         whole.push_back(Milliseconds([&] { FullDecode(input, fullSampled, full); }));
     }
-    Result result;
+    if (jpeg) {
+        result.stdioLoadMs = Median(stdioLoad);
+        result.stdioFloorMs = Median(stdioFloor);
+        result.longestSliceMs = Median(longest);
+    }
     result.loadMs = Median(load);
     result.rowsMs = jpeg ? Median(rows) : 0;
     result.sampledMs = sampled ? Median(sampledRuns) : 0;
@@ -506,6 +559,23 @@ void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& res
                     figure(jpeg, "%.2f", r.loadMs / r.floorMs).c_str(), r.fullMs, r.loadMB,
                     figure(jpeg, "%.1f", r.rowsMB).c_str(), figure(sampled, "%.1f", r.sampledMB).c_str(), r.fullMB,
                     v.target.c_str(), v.failures.empty() ? "met" : ("**not met**: " + v.failures).c_str());
+    }
+
+    std::printf("\nThe source: the game's 64 KiB source against libjpeg's stdio source (4 kB), each timed beside the "
+                "other in every run, medians; \"stdio / 64 KiB\" above 1 is the gain. Preview: the picture dialog's "
+                "slices of 8 ms, one after the other, the longest (median of the runs).\n\n");
+    std::printf("| File | Sampled to | Load ms, 64 KiB | Load ms, stdio | stdio / 64 KiB | Floor ms, 64 KiB | Floor ms, stdio "
+                "| stdio / 64 KiB | Preview slices | Longest slice ms |\n");
+    std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
+    for (std::size_t i = 0; i < inputs.size(); ++i) {
+        const Input& in = inputs[i];
+        const Result& r = results[i];
+        if (in.kind == Kind::Bitmap)
+            continue;
+        const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight);
+        std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %d | %.1f |\n", in.name.c_str(), size.c_str(),
+                    r.loadMs, r.stdioLoadMs, r.stdioLoadMs / r.loadMs, r.floorMs, r.stdioFloorMs, r.stdioFloorMs / r.floorMs,
+                    r.slices, r.longestSliceMs);
     }
 }
 

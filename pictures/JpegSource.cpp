@@ -2,6 +2,7 @@
 // without suspending.
 #include "pictures/JpegSource.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include <jerror.h>
@@ -17,10 +18,10 @@ void JpegSource::Attach(jpeg_decompress_struct& cinfo)
     manager_.pub.skip_input_data = Skip;
     manager_.pub.resync_to_restart = jpeg_resync_to_restart;
     manager_.pub.term_source = Term;
-    manager_.pub.next_input_byte = nullptr;
-    manager_.pub.bytes_in_buffer = 0;
     offset_ = 0;
+    end_ = 0;
     startOfFile_ = true;
+    Show(0, 0);
     cinfo.src = &manager_.pub;
 }
 
@@ -32,7 +33,14 @@ JpegSource& JpegSource::Of(j_decompress_ptr cinfo)
 void JpegSource::Init(j_decompress_ptr) {}
 void JpegSource::Term(j_decompress_ptr) {}
 
-void JpegSource::ReadInto(std::size_t keep)
+void JpegSource::Show(std::size_t at, std::size_t length)
+{
+    manager_.pub.next_input_byte = buffer_.data() + at;
+    manager_.pub.bytes_in_buffer = length;
+    shownEnd_ = at + length;
+}
+
+std::size_t JpegSource::ReadInto(std::size_t keep)
 {
     const std::size_t got = file_.ReadSome(offset_, buffer_.data() + keep, buffer_.size() - keep);
     offset_ += got;
@@ -44,8 +52,8 @@ void JpegSource::ReadInto(std::size_t keep)
         buffer_[keep + 1] = JPEG_EOI;
     }
     startOfFile_ = false;
-    manager_.pub.next_input_byte = buffer_.data();
-    manager_.pub.bytes_in_buffer = keep + (got == 0 ? 2 : got);
+    end_ = keep + (got == 0 ? 2 : got);
+    return end_;
 }
 
 boolean JpegSource::Fill(j_decompress_ptr cinfo)
@@ -53,9 +61,13 @@ boolean JpegSource::Fill(j_decompress_ptr cinfo)
     JpegSource& source = Of(cinfo);
     if (source.suspending_)
         return FALSE;
-    // Not suspending, libjpeg asks only once it has consumed everything, whatever its pointers
-    // in the manager still say: its Huffman decoders read from copies of them.
-    source.ReadInto(0);
+    // Not suspending, libjpeg asks only once it has consumed all it was shown, whatever its
+    // pointers in the manager still say: its Huffman decoders read from copies of them. Data a
+    // suspending window did not show comes first.
+    if (source.shownEnd_ < source.end_)
+        source.Show(source.shownEnd_, source.end_ - source.shownEnd_);
+    else
+        source.Show(0, source.ReadInto(0));
     return TRUE;
 }
 
@@ -70,24 +82,40 @@ void JpegSource::Skip(j_decompress_ptr cinfo, long bytes)
         pub.bytes_in_buffer -= std::size_t(bytes);
         return;
     }
-    // The rest lies in the file: no need to read it. libjpeg asks for more when it needs it.
-    source.offset_ += std::uint64_t(bytes) - pub.bytes_in_buffer;
-    pub.next_input_byte += pub.bytes_in_buffer;
-    pub.bytes_in_buffer = 0;
+    // Past what libjpeg was shown: through what the buffer holds, then in the file, which need
+    // not be read. libjpeg asks for more when it needs it.
+    const std::size_t beyond = std::size_t(bytes) - pub.bytes_in_buffer;
+    const std::size_t held = source.end_ - source.shownEnd_;
+    if (beyond <= held) {
+        source.Show(source.shownEnd_ + beyond, 0);
+        return;
+    }
+    source.offset_ += std::uint64_t(beyond - held);
+    source.Show(source.end_, 0);
 }
 
 bool JpegSource::Refill()
 {
     jpeg_source_mgr& pub = manager_.pub;
-    const std::size_t keep = pub.bytes_in_buffer;
-    if (keep != 0 && pub.next_input_byte != buffer_.data())
-        std::memmove(buffer_.data(), pub.next_input_byte, keep);
-    // Room for at least the end-of-image marker; a unit kept whole is at most a marker segment.
-    if (buffer_.size() - keep < 2) {
-        if (buffer_.size() * 2 > MaxBufferBytes)
-            return false;
-        buffer_.resize(buffer_.size() * 2);
+    std::size_t at = std::size_t(pub.next_input_byte - buffer_.data());
+    // Shown a window and nothing consumed: the unit libjpeg is in is longer than it.
+    window_ = at + pub.bytes_in_buffer == shownEnd_ && pub.bytes_in_buffer != 0 && pub.bytes_in_buffer >= window_
+                  ? window_ * 2
+                  : SuspendingWindow;
+    if (end_ - at < window_) {
+        const std::size_t keep = end_ - at;
+        if (keep != 0 && at != 0)
+            std::memmove(buffer_.data(), buffer_.data() + at, keep);
+        at = 0;
+        // Room at least for the end-of-image marker: a unit libjpeg must have whole fills the
+        // buffer only if it is longer than any there is.
+        if (buffer_.size() - keep < 2) {
+            if (buffer_.size() * 2 > MaxBufferBytes)
+                return false;
+            buffer_.resize(buffer_.size() * 2);
+        }
+        ReadInto(keep);
     }
-    ReadInto(keep);
+    Show(at, std::min(end_ - at, window_));
     return true;
 }

@@ -18,13 +18,19 @@
 // It can also suspend, as libjpeg's interface allows: while suspending, a call into libjpeg that
 // runs out of data returns at once (jpeg_start_decompress FALSE, jpeg_consume_input
 // JPEG_SUSPENDED) with everything from the unit it was decoding still unconsumed, and Refill,
-// called outside libjpeg, moves that to the front and reads on behind it; the call is then made
-// again. Reading only between calls is what makes that sound: libjpeg's Huffman decoders work on
-// copies of the buffer's pointers and back up to the start of their MCU when they suspend.
-// libjpeg's arithmetic decoder cannot suspend, so neither may this source for such a picture.
+// called outside libjpeg, shows it the next SuspendingWindow bytes, from that unit on, reading
+// the file where the buffer has no more; the call is then made again. Reading only between calls
+// is what makes that sound: libjpeg's Huffman decoders work on copies of the buffer's pointers
+// and back up to the start of their MCU when they suspend. The window keeps each call short
+// whatever the scan: a refinement scan spends a bit or two on a block, so 64 KiB of it is a
+// quarter of a million blocks. A unit longer than the window (a marker segment of up to 64 kB)
+// is shown whole: libjpeg then returns having consumed nothing, and the next window is twice
+// as long. libjpeg's arithmetic decoder cannot suspend, so neither may this source for such a
+// picture.
 class JpegSource {
 public:
     static constexpr std::size_t BufferBytes = 64 * 1024;
+    static constexpr std::size_t SuspendingWindow = 4 * 1024;
 
     // The file must outlive the decompression that reads it.
     explicit JpegSource(const PictureFile& file);
@@ -38,12 +44,11 @@ public:
     void SetSuspending(bool on) { suspending_ = on; }
     bool Suspending() const { return suspending_; }
 
-    // Keeps the bytes libjpeg has not consumed and reads on behind them; at the end of the file it
-    // adds an end-of-image marker, as libjpeg's own sources do, so that a file cut short decodes
-    // as far as it goes. Only outside a call into libjpeg. The buffer grows only when libjpeg
-    // suspended with all of it unconsumed: a unit it must have whole (a marker segment, of at most
-    // 64 kB) lay across its end. False when it would grow beyond MaxBufferBytes, which libjpeg
-    // never needs.
+    // Shows libjpeg the next window from where it stopped, reading on where the buffer has no
+    // more; at the end of the file it adds an end-of-image marker, as libjpeg's own sources do,
+    // so that a file cut short decodes as far as it goes. Only outside a call into libjpeg. The
+    // buffer grows only for a unit that does not fit behind what is kept. False when it would
+    // grow beyond MaxBufferBytes, which libjpeg never needs.
     bool Refill();
     static constexpr std::size_t MaxBufferBytes = 1 << 20;
 
@@ -60,14 +65,19 @@ private:
     static void Term(j_decompress_ptr cinfo);
     static JpegSource& Of(j_decompress_ptr cinfo);
 
-    // Reads into the buffer after its first `keep` bytes and hands libjpeg all of it; at the end
-    // of the file, an end-of-image marker in place of data.
-    void ReadInto(std::size_t keep);
+    // Reads into the buffer after its first `keep` bytes; at the end of the file, an
+    // end-of-image marker in place of data. Returns how many bytes the buffer then holds.
+    std::size_t ReadInto(std::size_t keep);
+    // Shows libjpeg `length` bytes from `at`.
+    void Show(std::size_t at, std::size_t length);
 
     const PictureFile& file_;
     Manager manager_{};
     j_decompress_ptr cinfo_ = nullptr;
     std::vector<JOCTET> buffer_;
+    std::size_t end_ = 0;        // the buffer's data
+    std::size_t shownEnd_ = 0;   // the end of what libjpeg was shown last
+    std::size_t window_ = SuspendingWindow;
     std::uint64_t offset_ = 0;   // where the file goes on after the buffer's data
     bool startOfFile_ = true;
     bool suspending_ = false;
