@@ -181,7 +181,7 @@ public:
         const bool slices = source_ && deadline != Clock::time_point::max() && jpeg_has_multiple_scans(&cinfo_) &&
                             !cinfo_.arith_code;
         if (source_)
-            source_->SetSuspending(slices);
+            source_->SetSuspending(slices, deadline);
         if (setjmp(errors_.step))
             return Progress::Failed;
         while (!jpeg_start_decompress(&cinfo_)) {

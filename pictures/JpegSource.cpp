@@ -23,6 +23,20 @@ void JpegSource::Attach(jpeg_decompress_struct& cinfo)
     startOfFile_ = true;
     Show(0, 0);
     cinfo.src = &manager_.pub;
+    progress_.self = this;
+    progress_.pub.progress_monitor = Monitor;
+    cinfo.progress = &progress_.pub;
+}
+
+void JpegSource::Monitor(j_common_ptr cinfo)
+{
+    // Called between the block rows a multi-scan picture's scans are decoded in, where libjpeg
+    // has stored the buffer's pointers it works with.
+    // The first call comes before libjpeg has done anything: a call must get some work done.
+    JpegSource& source = *reinterpret_cast<Progress*>(cinfo->progress)->self;
+    if (source.suspending_ && ++source.rows_ > 1 && source.deadline_ != std::chrono::steady_clock::time_point::max() &&
+        std::chrono::steady_clock::now() >= source.deadline_)
+        source.manager_.pub.bytes_in_buffer = 0;   // the rest stays in the buffer for Refill
 }
 
 JpegSource& JpegSource::Of(j_decompress_ptr cinfo)
@@ -96,6 +110,7 @@ void JpegSource::Skip(j_decompress_ptr cinfo, long bytes)
 
 bool JpegSource::Refill()
 {
+    rows_ = 0;
     jpeg_source_mgr& pub = manager_.pub;
     std::size_t at = std::size_t(pub.next_input_byte - buffer_.data());
     // Shown a window and nothing consumed: the unit libjpeg is in is longer than it.

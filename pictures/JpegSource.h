@@ -4,6 +4,7 @@
 
 #include "pictures/PictureFile.h"
 
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <vector>
@@ -23,7 +24,10 @@
 // is what makes that sound: libjpeg's Huffman decoders work on copies of the buffer's pointers
 // and back up to the start of their MCU when they suspend. The window keeps each call short
 // whatever the scan: a refinement scan spends a bit or two on a block, so 64 KiB of it is a
-// quarter of a million blocks. A unit longer than the window (a marker segment of up to 64 kB)
+// quarter of a million blocks. And a scan of a flat picture can cover a hundred thousand blocks
+// in a few bytes (runs of empty blocks), so a deadline is also looked at between the block rows of
+// a scan, through libjpeg's progress monitor: once it has passed, and libjpeg has decoded at least
+// one row since it was called, it is shown no more and returns at the next byte it needs. A unit longer than the window (a marker segment of up to 64 kB)
 // is shown whole: libjpeg then returns having consumed nothing, and the next window is twice
 // as long. libjpeg's arithmetic decoder cannot suspend, so neither may this source for such a
 // picture.
@@ -40,8 +44,14 @@ public:
     // Makes this libjpeg's source for `cinfo`, from the start of the file.
     void Attach(jpeg_decompress_struct& cinfo);
 
-    // While on, libjpeg gets no data but what Refill gives it.
-    void SetSuspending(bool on) { suspending_ = on; }
+    // While on, libjpeg gets no data but what Refill gives it, until the deadline; after it,
+    // nothing more.
+    void SetSuspending(bool on, std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max())
+    {
+        suspending_ = on;
+        deadline_ = deadline;
+        rows_ = 0;
+    }
     bool Suspending() const { return suspending_; }
 
     // Shows libjpeg the next window from where it stopped, reading on where the buffer has no
@@ -59,6 +69,11 @@ private:
         jpeg_source_mgr pub;
         JpegSource* self;
     };
+    struct Progress {
+        jpeg_progress_mgr pub;
+        JpegSource* self;
+    };
+    static void Monitor(j_common_ptr cinfo);
     static void Init(j_decompress_ptr cinfo);
     static boolean Fill(j_decompress_ptr cinfo);
     static void Skip(j_decompress_ptr cinfo, long bytes);
@@ -73,6 +88,8 @@ private:
 
     const PictureFile& file_;
     Manager manager_{};
+    Progress progress_{};
+    std::chrono::steady_clock::time_point deadline_ = std::chrono::steady_clock::time_point::max();
     j_decompress_ptr cinfo_ = nullptr;
     std::vector<JOCTET> buffer_;
     std::size_t end_ = 0;        // the buffer's data
@@ -81,4 +98,5 @@ private:
     std::uint64_t offset_ = 0;   // where the file goes on after the buffer's data
     bool startOfFile_ = true;
     bool suspending_ = false;
+    int rows_ = 0;   // the progress monitor's calls since libjpeg was last called afresh
 };
