@@ -7,6 +7,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -43,4 +44,9 @@ public:
     QString DefaultExt;
     std::string FileName;
     unsigned Options = ofHideReadOnly | ofEnableSizing;
+
+private:
+    // The system's own dialog, where the system has one that holds the preview pane (Windows):
+    // as Execute, or nullopt where Qt's dialog is shown instead.
+    std::optional<bool> ExecuteSystemDialog(QWidget* owner);
 };
