@@ -784,7 +784,13 @@ void SplashThenClose(XScreen& x, const std::string& path, const std::string& fol
                             Check(std::abs(place->x - (x.Width() - 617) / 2) <= 1 &&
                                       std::abs(place->y - (x.Height() - 231) / 2) <= 1,
                                   "the splash is not centred on the screen");
-                            Check(x.Borderless(splash), "the splash window asks for a border");
+                            // A splash window has no decorations by its type; asked or not, none are drawn.
+                            Check(x.Borderless(splash) ||
+                                      x.Lists(splash, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH"),
+                                  "the splash window asks for a border");
+                            if (const auto frame = x.Frame(splash); frame && !x.WindowManager().empty())
+                                Check(frame->width == 617 && frame->height == 231,
+                                      "the window manager draws a frame around the splash: " + Describe(*frame));
                             CheckNoTaskbarButton(x, splash);
                             Step("splash after " + std::to_string(SecondsSince(program.Started())) + " s");
                         }
