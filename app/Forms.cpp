@@ -82,8 +82,11 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const std::exception& error)
 {
-    // Owned by the main form once it is on the screen.
-    ShowMessageBox(mainForm_, QString::fromStdString(ExceptionDisplayText(error.what())), Title, TBoxIcon::Error);
+    // The system's box belongs to the main form once that is on the screen; Qt's, the
+    // application's, to no window.
+    const QString text = QString::fromStdString(ExceptionDisplayText(error.what()));
+    if (!ShowSystemMessageBox(mainForm_, text, Title, TBoxIcon::Error))
+        ShowMessageBox(nullptr, text, Title, TBoxIcon::Error);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
