@@ -8,6 +8,7 @@
 #include "app/Controls.h"
 #include "app/Guard.h"
 #include "app/Menus.h"
+#include "app/MessageBox.h"
 #include "app/OpenPictureDialog.h"
 #include "app/PicturePreview.h"
 #include "app/Process.h"
@@ -22,7 +23,6 @@
 
 #include <QEvent>
 #include <QGuiApplication>
-#include <QMessageBox>
 
 #include <algorithm>
 #include <cmath>
@@ -46,15 +46,16 @@ TMenuItem* Named(TMenuItem* item, const char* name)
 }
 
 // Hands a file beside the program to the shell: its path built from the current directory the
-// Windows way, in quotes so that a folder with blanks stays one path.
-void ShellOpenBesideProgram(const char* name)
+// Windows way, in quotes so that a folder with blanks stays one path. What the shell shows for it
+// belongs to owner.
+void ShellOpenBesideProgram(const char* name, const QWidget* owner)
 {
     std::string path = "\"";
     path += GetCurrentDirectory();
     path += '\\';
     path += name;
     path += '"';
-    ShellOpen(path);
+    ShellOpen(path, owner);
 }
 
 // The platform's busy cursor over all the game's windows while a picture loads (a large
@@ -372,12 +373,12 @@ void TfrmMain::Instructions1Click()
 
 void TfrmMain::ViewReadMetxt1Click()
 {
-    ShellOpenBesideProgram("ReadMe.txt");
+    ShellOpenBesideProgram("ReadMe.txt", this);
 }
 
 void TfrmMain::lblQuillmoorURLClick()
 {
-    ShellOpenBesideProgram("Quillmoor Studios.url");
+    ShellOpenBesideProgram("Quillmoor Studios.url", this);
 }
 
 void TfrmMain::ShowTileNumbers1Click()
@@ -479,9 +480,7 @@ std::string TfrmMain::PictureName(int index) const
 
 void TfrmMain::ShowMessageBox(const std::string& text, const std::string& caption)
 {
-    QMessageBox box(QMessageBox::NoIcon, QString::fromStdString(caption), QString::fromStdString(text),
-                    QMessageBox::Ok, this);
-    box.exec();
+    ::ShowMessageBox(this, QString::fromStdString(text), QString::fromStdString(caption), TBoxIcon::None);
 }
 
 void TfrmMain::ExitProcess(int status)

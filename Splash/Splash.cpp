@@ -17,7 +17,9 @@ TfrmSplash::TfrmSplash()
 {
     setObjectName(QStringLiteral("frmSplash"));
     setWindowTitle(QStringLiteral("Quillmoor Studios"));
-    setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
+    // A splash screen, not a window of its own: the desktop's taskbar and panels show the game's
+    // one button, not a second one for the title picture.
+    setWindowFlags(Qt::SplashScreen | Qt::FramelessWindowHint);
     // Its closing is never the program's last window closing: only the main window ends it.
     setAttribute(Qt::WA_QuitOnClose, false);
     Position = poScreenCenter;

@@ -4,6 +4,7 @@
 #include "app/ClassicLook.h"
 #include "app/Controls.h"
 #include "app/Guard.h"
+#include "app/MessageBox.h"
 #include "app/Process.h"
 #include "app/QtSettings.h"
 
@@ -11,7 +12,6 @@
 #include <QEventLoop>
 #include <QIcon>
 #include <QKeyEvent>
-#include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
@@ -21,6 +21,15 @@
 #include <algorithm>
 
 TApplication* Application = nullptr;
+
+namespace {
+
+// Stands for a box or dialog the system draws for the game where the last active window is
+// noted: it is no widget, and the note is only compared, never followed.
+const char systemModalWindow = 0;
+const QWidget* const SystemModalWindowNote = reinterpret_cast<const QWidget*>(&systemModalWindow);
+
+}   // namespace
 
 // Qt is given the program's name only; the arguments stay for ParamStr.
 TApplication::TApplication(int& argc, char** argv) : QApplication(KeepStartArguments(argc, argv), ToolkitArguments())
@@ -73,9 +82,11 @@ void TApplication::Terminate()
 
 void TApplication::ShowException(const std::exception& error)
 {
-    QMessageBox box(QMessageBox::Critical, Title, QString::fromStdString(ExceptionDisplayText(error.what())),
-                    QMessageBox::Ok);
-    box.exec();
+    // The system's box belongs to the main form once that is on the screen; Qt's, the
+    // application's, to no window.
+    const QString text = QString::fromStdString(ExceptionDisplayText(error.what()));
+    if (!ShowSystemMessageBox(mainForm_, text, Title, TBoxIcon::Error))
+        ShowMessageBox(nullptr, text, Title, TBoxIcon::Error);
 }
 
 bool TApplication::notify(QObject* receiver, QEvent* event)
@@ -107,8 +118,9 @@ void TApplication::FollowActivation(const QWidget* window, bool activated)
     // The focus left a window that is still shown for none of the program's: the player went to
     // another program. A window that was hidden or closed hands the focus on within the program,
     // even when the window system lets it go nowhere until the player clicks the next window.
+    // A box or dialog the system draws for the game is none of Qt's windows, but the game's own.
     if (!activeWindow() && !window->isHidden())
-        lastActive_ = nullptr;
+        lastActive_ = SystemModalWindow::Up() ? SystemModalWindowNote : nullptr;
 }
 
 void TApplication::HandOnActivation(QWidget* window)

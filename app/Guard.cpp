@@ -1,7 +1,8 @@
 // app/Guard.cpp: the standard exception display, shown for a handler that failed.
 #include "app/Guard.h"
 
-#include <QMessageBox>
+#include "app/MessageBox.h"
+
 #include <QString>
 
 namespace {
@@ -24,9 +25,7 @@ void ShowException(const std::exception& error)
         applicationDisplay(error);
         return;
     }
-    QMessageBox box(QMessageBox::Critical, QString(), QString::fromStdString(ExceptionDisplayText(error.what())),
-                    QMessageBox::Ok);
-    box.exec();
+    ShowMessageBox(nullptr, QString::fromStdString(ExceptionDisplayText(error.what())), QString(), TBoxIcon::Error);
 }
 
 void SetExceptionDisplay(ExceptionDisplay display)

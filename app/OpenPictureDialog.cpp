@@ -101,6 +101,8 @@ QStringList TOpenPictureDialog::NameFilters(const QString& filter)
 
 bool TOpenPictureDialog::Execute(QWidget* owner)
 {
+    if (const std::optional<bool> chosen = ExecuteSystemDialog(owner))
+        return *chosen;
     // Qt's own dialog rather than the desktop's, so the preview pane can sit beside the list.
     // Qt reads its stored settings as the dialog's widgets are made and stores them as it is
     // destroyed: both where it can do neither.

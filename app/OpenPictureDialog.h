@@ -9,6 +9,7 @@
 #include <QStringList>
 
 #include <functional>
+#include <optional>
 #include <string>
 
 class QWidget;
@@ -46,4 +47,9 @@ public:
     QString DefaultExt;
     std::string FileName;
     unsigned Options = ofHideReadOnly | ofEnableSizing;
+
+private:
+    // The system's own dialog, where the system has one that holds the preview pane (Windows):
+    // as Execute, or nullopt where Qt's dialog is shown instead.
+    std::optional<bool> ExecuteSystemDialog(QWidget* owner);
 };

@@ -6,6 +6,8 @@
 
 #include <string>
 
+class QWidget;
+
 // Keeps the command line as the process was started, for ParamStr, and returns the number of
 // arguments the toolkit is to see: the program's name alone (ToolkitArguments), so that none of
 // Qt's own options (-reverse, -stylesheet, -platform, -qwindowgeometry, ...) acts. The platform
@@ -43,5 +45,6 @@ QString InternetShortcutUrl(const QByteArray& content);
 // Linux the desktop's default program for it gets the real path, byte for byte, and an Internet
 // shortcut (a ".url" file) has its address opened in the browser; the opener is started directly
 // with its argument, never through a shell, so no character of the path is interpreted. Neither
-// a missing file nor a failing opener is reported.
-void ShellOpen(const std::string& file);
+// a missing file nor a failing opener is reported. On Windows owner's window owns whatever the
+// shell shows for the launch (a question, an error), so that it cannot fall behind the game.
+void ShellOpen(const std::string& file, const QWidget* owner);

@@ -120,7 +120,7 @@ bool EndsWithNoCase(const std::string& text, const char* ending)
 
 }   // namespace
 
-void ShellOpen(const std::string& file)
+void ShellOpen(const std::string& file, const QWidget*)
 {
     // The path stays bytes from the current folder's name to the opener: Qt's text for a file
     // name cannot hold a name that is not UTF-8.

@@ -2,6 +2,7 @@
 // UTF-16: a name's bytes elsewhere in the game are its WTF-8 (pictures/WideNames.h).
 #include "app/Process.h"
 
+#include "app/WindowHandle.h"
 #include "pictures/WideNames.h"
 
 #include <windows.h>
@@ -56,11 +57,11 @@ std::string NameBytes(const QString& text)
     return NarrowName(std::u16string(reinterpret_cast<const char16_t*>(text.utf16()), std::size_t(text.size())));
 }
 
-void ShellOpen(const std::string& file)
+void ShellOpen(const std::string& file, const QWidget* owner)
 {
     // The shell takes the path as it is written, its backslash included, without the quotes.
     std::string path = file;
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
         path = path.substr(1, path.size() - 2);
-    ::ShellExecuteW(nullptr, L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(static_cast<HWND>(WindowHandleOf(owner)), L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
 }

@@ -12,6 +12,7 @@
 #include <X11/extensions/XTest.h>
 #include <X11/keysym.h>
 
+#include <fcntl.h>
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -42,6 +43,9 @@ bool UnderWine = false;
 // Under Wine, the Windows program that tells where Windows has a window (Geometry.cpp in
 // tests/windows/e2e): the X server cannot tell the frames there.
 std::string WindowsGeometryTool;
+// Under Wine, the Windows program that tells what Windows knows of a window and acts on its
+// controls (Inspect.cpp in tests/windows/e2e).
+std::string WindowsInspectTool;
 
 constexpr char MainTitle[] = "Pictaria - Quillmoor Studios";
 constexpr char SplashTitle[] = "Quillmoor Studios";
@@ -282,6 +286,105 @@ std::optional<Placed> PlaceOf(XScreen& x, Window window, const std::string& titl
 }
 
 // ---------------------------------------------------------------------------------------------
+// What Windows knows of the game's windows under Wine: the system's boxes and dialog, owners.
+
+// The lines the inspecting program answers for a command on the window of a title.
+std::vector<std::string> Inspect(const std::vector<std::string>& arguments)
+{
+    std::string command = "wine '" + WindowsInspectTool + "'";
+    for (const std::string& argument : arguments) {
+        Check(argument.find('\'') == std::string::npos, "cannot pass " + argument + " to the inspecting program");
+        command += " '" + argument + "'";
+    }
+    FILE* answer = popen(command.c_str(), "r");
+    Check(answer != nullptr, "cannot run " + WindowsInspectTool);
+    std::vector<std::string> lines;
+    char line[4096];
+    while (std::fgets(line, sizeof line, answer)) {
+        std::string text = line;
+        while (!text.empty() && (text.back() == '\n' || text.back() == '\r'))
+            text.pop_back();
+        lines.push_back(text);
+    }
+    pclose(answer);
+    return lines;
+}
+
+// A top-level window as Windows has it: its handle, class, owner's handle and extended style.
+struct SystemWindow {
+    unsigned long long handle = 0, owner = 0;
+    std::string windowClass;
+    unsigned long extendedStyle = 0;
+};
+
+std::optional<SystemWindow> SystemWindowOf(const std::string& title)
+{
+    const std::vector<std::string> lines = Inspect({"window", title});
+    SystemWindow found;
+    char name[256] = "";
+    if (lines.empty() || std::sscanf(lines[0].c_str(), "window %llx class %255s owner %llx exstyle %lx", &found.handle,
+                                     name, &found.owner, &found.extendedStyle) != 4)
+        return std::nullopt;
+    found.windowClass = name;
+    return found;
+}
+
+// A control of a window as Windows has it.
+struct SystemControl {
+    int id = 0;
+    std::string controlClass;
+    unsigned long style = 0;
+    bool visible = false;
+    bool icon = false;   // a static control that holds an icon
+    std::string text;    // a line break as "\n"
+};
+
+std::vector<SystemControl> SystemControlsOf(const std::string& title)
+{
+    std::vector<SystemControl> controls;
+    for (const std::string& line : Inspect({"controls", title})) {
+        SystemControl control;
+        char name[256] = "";
+        int visible = 0, icon = 0, consumed = 0;
+        if (std::sscanf(line.c_str(), "control %d class %255s style %lx visible %d icon %d text %n", &control.id, name,
+                        &control.style, &visible, &icon, &consumed) == 5 &&
+            consumed > 0) {
+            control.controlClass = name;
+            control.visible = visible != 0;
+            control.icon = icon != 0;
+            control.text = line.substr(std::size_t(consumed));
+            controls.push_back(control);
+        }
+    }
+    return controls;
+}
+
+// The congratulations box is Windows' own message box, owned by the main window: its text, no
+// icon, one button, OK.
+void CheckSystemVictoryBox(std::size_t moves)
+{
+    const auto box = SystemWindowOf(VictoryTitle);
+    const auto main = SystemWindowOf(MainTitle);
+    Check(box && main, "Windows knows no \"Congratulations!\" box beside the main window");
+    Check(box->windowClass == "#32770", "the congratulations box is of class " + box->windowClass + ", not the system's #32770");
+    Check(box->owner == main->handle, "the congratulations box is not owned by the main window");
+    const std::vector<SystemControl> controls = SystemControlsOf(VictoryTitle);
+    const auto counted = [&](auto test) { return std::count_if(controls.begin(), controls.end(), test); };
+    const std::string start = "You finished the puzzle with\\n" + std::to_string(moves) + " moves in ";
+    const std::string end = " seconds!\\n\\nSelect New Game from the\\nmenu to play again.";
+    Check(counted([&](const SystemControl& c) {
+              return c.visible && c.controlClass == "Static" && c.text.rfind(start, 0) == 0 && c.text.size() > start.size() + end.size() &&
+                     c.text.compare(c.text.size() - end.size(), end.size(), end) == 0;
+          }) == 1,
+          "the congratulations box does not show its text for " + std::to_string(moves) + " moves");
+    Check(counted([](const SystemControl& c) { return c.visible && c.icon; }) == 0,
+          "the congratulations box shows an icon");
+    Check(counted([](const SystemControl& c) { return c.visible && c.controlClass == "Button"; }) == 1 &&
+              counted([](const SystemControl& c) { return c.visible && c.controlClass == "Button" && c.id == 1 && c.text == "OK"; }) == 1,
+          "the congratulations box has other buttons than one OK");
+}
+
+// ---------------------------------------------------------------------------------------------
 // The game's board on the screen.
 
 class Game {
@@ -510,6 +613,25 @@ private:
     Bitmap unchecked_, ticked_;      // the check box's square, unticked and ticked
 };
 
+// The splash has no taskbar button of its own. On Linux it says it is a splash screen or that it
+// skips the taskbar; under Wine, Windows gives a button to no tool window and to no owned window.
+void CheckNoTaskbarButton(XScreen& x, Window splash)
+{
+    if (!UnderWine) {
+        Check(x.Lists(splash, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH") ||
+                  x.Lists(splash, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"),
+              "the splash is neither a splash window nor kept from the taskbar");
+        return;
+    }
+    const auto window = SystemWindowOf(SplashTitle);
+    Check(window.has_value(), "Windows knows no splash window");
+    constexpr unsigned long ToolWindow = 0x80, AppWindow = 0x40000;
+    Check(!(window->extendedStyle & AppWindow) && (window->owner || (window->extendedStyle & ToolWindow)),
+          "the splash is an unowned window that is not a tool window: it has a taskbar button of its own");
+    // Wine tells the desktop the same.
+    Check(x.Lists(splash, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), "Wine does not keep the splash from the taskbar");
+}
+
 // ---------------------------------------------------------------------------------------------
 // The scenarios.
 
@@ -599,6 +721,10 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
           "no \"Congratulations!\" window appeared after the winning click");
     const double delay = SecondsSince(won);
     Step("\"Congratulations!\" after " + std::to_string(delay) + " s");
+    if (UnderWine) {
+        CheckSystemVictoryBox(solution.size() + 2 * std::size(refused));
+        Step("the congratulations box is Windows' own, owned by the main window, with its text and one OK");
+    }
     Check(delay >= 0.7, "the congratulations came " + std::to_string(delay) + " s after the winning click, before 750 ms");
     x.Focus(box);
     x.Type(XK_Return);
@@ -658,7 +784,14 @@ void SplashThenClose(XScreen& x, const std::string& path, const std::string& fol
                             Check(std::abs(place->x - (x.Width() - 617) / 2) <= 1 &&
                                       std::abs(place->y - (x.Height() - 231) / 2) <= 1,
                                   "the splash is not centred on the screen");
-                            Check(x.Borderless(splash), "the splash window asks for a border");
+                            // A splash window has no decorations by its type; asked or not, none are drawn.
+                            Check(x.Borderless(splash) ||
+                                      x.Lists(splash, "_NET_WM_WINDOW_TYPE", "_NET_WM_WINDOW_TYPE_SPLASH"),
+                                  "the splash window asks for a border");
+                            if (const auto frame = x.Frame(splash); frame && !x.WindowManager().empty())
+                                Check(frame->width == 617 && frame->height == 231,
+                                      "the window manager draws a frame around the splash: " + Describe(*frame));
+                            CheckNoTaskbarButton(x, splash);
                             Step("splash after " + std::to_string(SecondsSince(program.Started())) + " s");
                         }
                         Check(splashSeen || !main, "the main window appeared before the splash");
@@ -859,7 +992,20 @@ void ShellOpensOnce(XScreen& x, const std::string& path, const std::string& fold
     const std::string before = std::getenv("PATH") ? std::getenv("PATH") : "/usr/bin:/bin";
     if (!UnderWine)
         setenv("PATH", (bin + ":" + before).c_str(), 1);
+    // Under Wine the shell's trace names the owner window of each launch; it goes to a file.
+    const std::string trace = runs + "/../shell-trace";
+    const std::string wineDebug = std::getenv("WINEDEBUG") ? std::getenv("WINEDEBUG") : "";
+    const int savedError = dup(2);
+    if (UnderWine) {
+        setenv("WINEDEBUG", "-all,trace+exec", 1);
+        const int file = open(trace.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+        Check(file >= 0 && dup2(file, 2) == 2, "cannot send the shell's trace to " + trace);
+        close(file);
+    }
     Program program(path, folder, {});
+    dup2(savedError, 2);
+    close(savedError);
+    setenv("WINEDEBUG", wineDebug.c_str(), 1);
     setenv("PATH", before.c_str(), 1);
     Game game(x, program, picture);
     const Window main = game.WaitForMain();
@@ -886,6 +1032,20 @@ void ShellOpensOnce(XScreen& x, const std::string& path, const std::string& fold
     onLabel(110, 6);
     expectLaunches(1, 3, "two presses on either end of the web address");
     Step("two presses apart started it twice more");
+    if (UnderWine) {
+        // Each of the four launches was owned by the main window.
+        const auto main = SystemWindowOf(MainTitle);
+        Check(main.has_value(), "Windows knows no main window");
+        const std::string traced = ReadFile(trace);
+        std::vector<unsigned long long> owners;
+        for (std::size_t at = traced.find("hwnd="); at != std::string::npos; at = traced.find("hwnd=", at + 5))
+            owners.push_back(std::strtoull(traced.c_str() + at + 5, nullptr, 16));
+        Check(owners.size() == 4 && std::all_of(owners.begin(), owners.end(), [&](auto owner) { return owner == main->handle; }),
+              "the shell was not given the main window as the owner of each of the 4 launches (" +
+                  std::to_string(owners.size()) + " traced)");
+        std::filesystem::remove(trace);
+        Step("the shell was given the main window as the owner of each launch");
+    }
 
     x.Close(main);
     const int status = program.WaitForExit("closing the main window");
@@ -1027,6 +1187,128 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
     Step("closed: status 0");
 }
 
+// Under Wine, Load Picture shows Windows' own open dialog, owned by the main window, with the
+// preview pane beside its list: it starts in Images with the first of four file types chosen,
+// every time; the pane shows the selected file as the board will; the game clock counts while it
+// is up and the main window takes no press; Cancel leaves the game as it was; a picture named in
+// it is played. Images holds only PICTURE.
+void SystemPictureDialog(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture,
+                         const std::string& pictureName)
+{
+    std::printf("The picture dialog, Windows' own\n");
+    const std::string other = folder + "-other";
+    std::filesystem::remove_all(other);
+    std::filesystem::create_directory(other);
+    struct Removed {
+        std::string path;
+        ~Removed()
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(path, ignored);
+        }
+    } removed{other};
+    const Bitmap detail = DetailPicture();
+    Check(WriteFile(other + "/Detail.bmp", Bmp24(detail)), "cannot write the picture to name in the dialog");
+
+    Program program(path, folder, {});
+    Game game(x, program, picture);
+    const Window main = game.WaitForMain();
+    const Arrangement board = game.WaitForBoard();
+    const auto mainWindow = SystemWindowOf(MainTitle);
+    Check(mainWindow.has_value(), "Windows knows no main window");
+
+    constexpr char Title[] = "Open";
+    constexpr char FileName[] = "1148", OpenButton[] = "1", CancelButton[] = "2", FileTypes[] = "1136", Pane[] = "1100";
+    const auto items = [&] {
+        std::vector<std::string> names;
+        for (const std::string& line : Inspect({"items", Title}))
+            if (line.rfind("item ", 0) == 0)
+                names.push_back(line.substr(5));
+        std::sort(names.begin(), names.end());
+        return names;
+    };
+    std::vector<std::string> images = {"Numbers", pictureName};
+    std::sort(images.begin(), images.end());
+    const auto open = [&](const std::string& use) {
+        game.Menu(XK_l);
+        std::optional<SystemWindow> dialog;
+        Check(WaitUntil(10,
+                        [&] {
+                            program.CheckRunning();
+                            return (dialog = SystemWindowOf(Title)).has_value();
+                        }),
+              "Load Picture did not show the dialog, " + use);
+        Check(dialog->windowClass == "#32770", "the picture dialog is of class " + dialog->windowClass + ", not the system's #32770");
+        Check(dialog->owner == mainWindow->handle, "the picture dialog is not owned by the main window");
+        Check(WaitUntil(5, [&] { return items() == images; }), "the dialog does not start in Images, " + use);
+        const std::vector<std::string> types = Inspect({"combo", Title, FileTypes});
+        Check(!types.empty() && types[0] == "combo 4 0", "the dialog does not offer four file types with the first chosen, " + use);
+    };
+
+    open("the first time");
+    Step("Load Picture: Windows' dialog (#32770), owned by the main window, in Images, four file types, the first chosen");
+    // Out of the board's way, to press the board while the dialog is up.
+    Check(Inspect({"move", Title, "0", "0"}) == std::vector<std::string>{"moved"}, "cannot move the dialog");
+    Check(Inspect({"select", Title, pictureName}) == std::vector<std::string>{"selected"}, "cannot select " + pictureName);
+    Display* const display = XOpenDisplay(nullptr);
+    Check(display != nullptr, "cannot open the X display");
+    const Window root = DefaultRootWindow(display);
+    XCloseDisplay(display);
+    Bitmap shown;
+    if (!WaitUntil(10,
+                   [&] {
+                       const std::vector<std::string> place = Inspect({"place", Title, Pane});
+                       Geometry pane;
+                       if (place.empty() || std::sscanf(place[0].c_str(), "place %d %d %d %d", &pane.x, &pane.y, &pane.width,
+                                                        &pane.height) != 4)
+                           return false;
+                       shown = x.Grab(root, pane.x, pane.y, pane.width, pane.height);
+                       return shown.Pixels == picture.Pixels;
+                   }))
+        throw Failure("the preview pane does not show the selected picture as the board does (" +
+                      WritePpm("e2e-preview.ppm", shown) + ")");
+    Step("the preview pane shows " + pictureName + " as the board does, pixel for pixel");
+
+    // The clock's text, lblGameTimer at (18, 52) of the client area, the board at (184, 41).
+    const auto clock = [&] { return x.Grab(main, game.BoardX() - 184 + 18, game.BoardY() - 41 + 52, 119, 13); };
+    const Bitmap before = clock();
+    Check(WaitUntil(4, [&] { return clock().Pixels != before.Pixels; }), "the game clock stood still while the dialog was up");
+    const int tile = board[5] != EmptyPiece ? 5 : 7;
+    game.Click(tile);
+    Step("the clock counts while the dialog is up");
+
+    // A folder named in it is shown; then Cancel.
+    Check(Inspect({"settext", Title, FileName, WindowsPath(folder)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
+    Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
+    Check(WaitUntil(5,
+                    [&] {
+                        const std::vector<std::string> names = items();
+                        return std::find(names.begin(), names.end(), "Images") != names.end();
+                    }),
+          "the dialog did not go to the game's folder named in it");
+    Check(Inspect({"command", Title, CancelButton}) == std::vector<std::string>{"sent"}, "cannot press Cancel");
+    Check(WaitUntil(5, [&] { return !SystemWindowOf(Title); }), "Cancel did not close the dialog");
+    game.Expect(board, "after Cancel, the press on the board while the dialog was up");
+    Step("Cancel: the game as it was; the press while the dialog was up did nothing");
+
+    // Again in Images, though it was left in another folder; a picture named in it is played.
+    open("the second time, after it was left in another folder");
+    Step("Load Picture again: in Images again");
+    Check(Inspect({"settext", Title, FileName, WindowsPath(other) + "\\Detail.bmp"}) == std::vector<std::string>{"set"},
+          "cannot type into the dialog");
+    Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
+    Check(WaitUntil(5, [&] { return !SystemWindowOf(Title); }), "Open did not close the dialog");
+    Game played(x, program, LoadBoardPicture(other + "/Detail.bmp"));
+    played.WaitForMain();
+    const Arrangement next = played.WaitForBoard();
+    played.Expect(next, "the picture named in the dialog");
+    Step("the picture named in the dialog is played: " + Describe(next));
+
+    x.Close(main);
+    const int status = program.WaitForExit("closing the main window");
+    Check(status == 0, "closing the main window ended the program with status " + std::to_string(status) + ", not 0");
+}
+
 // The first board, pixel for pixel, a slide, and the window closed: for each picture a short run.
 void FirstBoard(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture)
 {
@@ -1058,7 +1340,7 @@ int main(int argc, char* argv[])
         arguments.erase(arguments.begin());
     const std::size_t count = arguments.size();
     if (!((mode == "--ratio-2" && count == 2) || (mode == "--board" && count == 3) ||
-          (mode.empty() && (UnderWine ? count == 5 : count == 3 || count == 4)))) {
+          (mode.empty() && (UnderWine ? count == 6 : count == 3 || count == 4)))) {
         std::fprintf(stderr,
                      "usage: %s PROGRAM FOLDER PICTURE [WINDOW-MANAGER]\n"
                      "  starts PROGRAM in FOLDER, whose Images/ holds only PICTURE (relative to FOLDER);\n"
@@ -1067,11 +1349,12 @@ int main(int argc, char* argv[])
                      "  starts PROGRAM at device pixel ratio 2 beside FOLDER's overlays\n"
                      "       %s --board PROGRAM FOLDER PICTURE\n"
                      "  only the first board, pixel for pixel, and a slide\n"
-                     "       %s --wine [--ratio-2 | --board] PROGRAM FOLDER [PICTURE [RUNS GEOMETRY]]\n"
+                     "       %s --wine [--ratio-2 | --board] PROGRAM FOLDER [PICTURE [RUNS GEOMETRY INSPECT]]\n"
                      "  the same with PROGRAM the Windows build, started by wine with Wine's settings from the\n"
                      "  environment and no window manager; the whole game takes RUNS, the folder where the\n"
                      "  program the Wine prefix opens .txt and .url files with leaves a record per launch,\n"
-                     "  and GEOMETRY, the Windows program that tells where Windows has a window.\n"
+                     "  GEOMETRY, the Windows program that tells where Windows has a window, and INSPECT, the\n"
+                     "  one that tells what Windows knows of a window and acts on its controls.\n"
                      "  At ratio 2 the device pixel ratio comes from the prefix's dpi (192).\n",
                      argv[0], argv[0], argv[0], argv[0]);
         return 2;
@@ -1086,8 +1369,10 @@ int main(int argc, char* argv[])
             FirstBoard(x, program, folder, LoadBoardPicture(folder + "/" + arguments[2]));
         } else {
             const Bitmap picture = LoadBoardPicture(folder + "/" + arguments[2]);
-            if (UnderWine)
+            if (UnderWine) {
                 WindowsGeometryTool = arguments[4];
+                WindowsInspectTool = arguments[5];
+            }
             std::string manager = x.WindowManager();
             if (!UnderWine && count == 4) {
                 const auto lower = [](std::string text) {
@@ -1103,6 +1388,8 @@ int main(int argc, char* argv[])
             WindowsInPlace(x, program, folder, picture);
             ShellOpensOnce(x, program, folder, picture, UnderWine ? arguments[3] : std::string());
             ErrorBoxFirst(x, program, folder, picture);
+            if (UnderWine)
+                SystemPictureDialog(x, program, folder, picture, std::filesystem::path(arguments[2]).filename().string());
         }
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());

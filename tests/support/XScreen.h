@@ -89,6 +89,13 @@ public:
         return std::find(types.begin(), types.end(), long(Atom_("_NET_WM_WINDOW_TYPE_DIALOG"))) != types.end();
     }
 
+    // Whether the window's list property (as "_NET_WM_STATE") holds the atom.
+    bool Lists(Window window, const char* property, const char* atom)
+    {
+        const std::vector<long> atoms = Cardinals(window, property, XA_ATOM);
+        return std::find(atoms.begin(), atoms.end(), long(Atom_(atom))) != atoms.end();
+    }
+
     // Whether the window's size hints fix it at its present size.
     bool FixedSize(Window window)
     {

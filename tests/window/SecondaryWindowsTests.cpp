@@ -210,7 +210,7 @@ void SecondaryWindowsTests::splashSettings()
     TfrmSplash* splash = frmSplash;
     QCOMPARE(splash->windowTitle(), QStringLiteral("Quillmoor Studios"));
     QVERIFY(splash->windowFlags() & Qt::FramelessWindowHint);
-    QCOMPARE(splash->windowType(), Qt::Window);
+    QCOMPARE(splash->windowType(), Qt::SplashScreen);   // no taskbar button of its own
     QCOMPARE(splash->minimumSize(), QSize(617, 231));
     QCOMPARE(splash->maximumSize(), QSize(617, 231));
     QCOMPARE(splash->ClientArea()->geometry(), QRect(0, 0, 617, 231));
