@@ -150,6 +150,11 @@ public:
     {
         if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
             return 0;
+        // The letters of the menus' and controls' keys always underlined, as the classic look
+        // drew them; Windows' style otherwise hides them until Alt is pressed, where the
+        // system's keyboard cues are off.
+        if (hint == SH_UnderlineShortcut)
+            return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };

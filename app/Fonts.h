@@ -1,6 +1,7 @@
 // app/Fonts.h: the faces the game draws that a system may lack, and how they are drawn.
 #pragma once
 
+#include <QByteArray>
 #include <QString>
 
 // Before the application object: the rasteriser the game's texts are drawn with, where the
@@ -16,3 +17,10 @@ QString DrawnFamily(const QString& face);
 
 // Whether the family is drawn only in the sizes of its own bitmaps.
 bool BitmapOnly(const QString& family);
+
+// A TrueType file whose family and full names that read `from` read `to`, as long as `from`,
+// instead; empty when no such name reads `from`, or the lengths differ.
+QByteArray WithFamilyName(QByteArray font, const QString& from, const QString& to);
+
+// Whether a TrueType file holds bitmaps of its own (an EBLC table).
+bool HoldsBitmaps(const QByteArray& font);
