@@ -2,6 +2,8 @@
 // by FreeType with the same hinting as on Linux.
 #include "app/Fonts.h"
 
+#include "app/QtSettings.h"
+
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -47,6 +49,13 @@ void ChooseFontEngine()
 
 void RegisterFonts()
 {
+    // Qt's FreeType database finds the system's font files, once, through the registry keys
+    // that list them, opened as settings: the user's is created where it is missing. Listed with
+    // the user's registry sealed, Qt takes the machine's fonts, and the game writes nothing.
+    {
+        const SealedSettings sealed;
+        QFontDatabase::families();
+    }
     // The faces travel with the program, and nothing is installed into the system.
     const QDir folder(QCoreApplication::applicationDirPath() + QStringLiteral("/fonts"));
     for (const QString& name : folder.entryList({QStringLiteral("*.ttf")}, QDir::Files, QDir::Name)) {
