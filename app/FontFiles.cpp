@@ -1,9 +1,17 @@
 // app/FontFiles.cpp: what the game reads and rewrites in a TrueType file it registers.
 #include "app/Fonts.h"
 
-#include <QtEndian>
-
 namespace {
+
+// A big-endian number of `bytes` bytes at `at`, as TrueType stores them; bytes past the end read
+// as zero.
+quint32 Number(const QByteArray& font, qsizetype at, int bytes)
+{
+    quint32 value = 0;
+    for (int i = 0; i < bytes; ++i)
+        value = value << 8 | (at + i < font.size() ? quint8(font[at + i]) : 0u);
+    return value;
+}
 
 struct Table {
     qsizetype offset = 0, length = 0;
@@ -12,8 +20,8 @@ struct Table {
 // Where a table of a TrueType file lies; an empty table when the file has none or is cut short.
 Table FindTable(const QByteArray& font, const char (&tag)[5])
 {
-    const auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
-    const auto u32 = [&](qsizetype at) { return qFromBigEndian<quint32>(font.constData() + at); };
+    const auto u16 = [&](qsizetype at) { return Number(font, at, 2); };
+    const auto u32 = [&](qsizetype at) { return Number(font, at, 4); };
     if (font.size() < 12)
         return {};
     for (int i = 0, count = u16(4); i < count; ++i) {
@@ -34,7 +42,7 @@ bool Rename(QByteArray& font, const QString& from, const QString& to)
     const Table name = FindTable(font, "name");
     if (name.length < 6)
         return false;
-    const auto u16 = [&](qsizetype at) { return qFromBigEndian<quint16>(font.constData() + at); };
+    const auto u16 = [&](qsizetype at) { return Number(font, at, 2); };
     const auto utf16 = [](const QString& text) {
         QByteArray bytes;
         for (QChar c : text)
