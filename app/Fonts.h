@@ -8,6 +8,9 @@
 // platform offers a choice.
 void ChooseFontEngine();
 
+// Once the application object stands: the choice kept from the programs the game starts.
+void KeepFontEngineToTheGame();
+
 // Registers, for this process only, the faces the game ships or finds beside the system's.
 void RegisterFonts();
 

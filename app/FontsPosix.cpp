@@ -6,6 +6,8 @@
 
 void ChooseFontEngine() {}
 
+void KeepFontEngineToTheGame() {}
+
 void RegisterFonts()
 {
     // The stand-in for MS Sans Serif lives in a folder that fontconfig does not index.

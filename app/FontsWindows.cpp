@@ -37,14 +37,31 @@ QSet<QString>& Bitmapped()
     return bitmapped;
 }
 
+// Whether the platform variable is the game's own choice rather than the user's.
+bool& ChoseFontEngine()
+{
+    static bool chose = false;
+    return chose;
+}
+
 }   // namespace
 
 void ChooseFontEngine()
 {
     // FreeType, which Qt for Windows carries, draws the faces as it does on Linux; GDI measures
     // a bitmap face one way and draws it another. A platform the user names stays theirs.
-    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+    if (qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM")) {
         qputenv("QT_QPA_PLATFORM", "windows:fontengine=freetype");
+        ChoseFontEngine() = true;
+    }
+}
+
+void KeepFontEngineToTheGame()
+{
+    // What the shell opens for the game inherits its environment, and would start with it.
+    if (ChoseFontEngine())
+        qunsetenv("QT_QPA_PLATFORM");
+    ChoseFontEngine() = false;
 }
 
 void RegisterFonts()

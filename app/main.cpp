@@ -7,5 +7,6 @@ int main(int argc, char* argv[])
 {
     ChooseFontEngine();
     TApplication application(argc, argv);
+    KeepFontEngineToTheGame();
     return WinMain();
 }
