@@ -201,6 +201,10 @@ void TfrmMain::CreateComponents()
 
     MainMenu1 = new TMainMenu(this);
     MainMenu1->setObjectName(QStringLiteral("MainMenu1"));
+    // The window's own font, as for its labels: Qt's Windows theme has a menu-bar font of the
+    // system's, which a menu bar takes before its window's whenever Qt's table of such fonts is
+    // filled again.
+    MainMenu1->setFont(windowFont);
     setMenuBar(MainMenu1);
     File1 = Named(new TMenuItem(MainMenu1, QStringLiteral("&Game")), "File1");
     NewGame2 = Named(new TMenuItem(File1, QStringLiteral("&New Game")), "NewGame2");

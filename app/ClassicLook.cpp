@@ -1,6 +1,8 @@
 // app/ClassicLook.cpp: the classic style, palette and fonts, the deferred icon engine, stored pictures.
 #include "app/ClassicLook.h"
 
+#include "app/Fonts.h"
+
 #include <QApplication>
 #include <QFileInfo>
 #include <QFontDatabase>
@@ -46,12 +48,15 @@ QFont MakeFont(const QString& face, int height, bool bold, bool underline, qreal
         ratio = QGuiApplication::primaryScreen() ? QGuiApplication::primaryScreen()->devicePixelRatio() : 1;
     // Only negative heights are used: the character height without internal leading, which for
     // these faces is the ascent, and Qt's pixel size for a scalable face.
-    QFont font(face);
+    QFont font(DrawnFamily(face));
     font.setPixelSize(std::abs(height));
     font.setBold(bold);
     font.setUnderline(underline);
     // The classic faces were drawn without smoothing, and their metrics assume it.
     font.setStyleStrategy(QFont::NoAntialias);
+    // Hinted vertically only, as fontconfig hints by default on Debian, whatever the system's
+    // settings: so both builds draw the same glyphs with the same advances.
+    font.setHintingPreference(QFont::PreferVerticalHinting);
     // A bitmap face comes only in the sizes it was drawn in (the stand-in for MS Sans Serif has
     // just its 8-point size, 13 device pixels): at any other size, and on any screen whose
     // device pixel ratio is not 1, the scalable substitute stands in, so that every text is
@@ -61,7 +66,7 @@ QFont MakeFont(const QString& face, int height, bool bold, bool underline, qreal
     QFont plain = font;
     plain.setBold(false);
     plain.setUnderline(false);
-    if (!QFontDatabase::isScalable(QFontInfo(plain).family()) &&
+    if (BitmapOnly(QFontInfo(plain).family()) &&
         (ratio != 1 || QFontMetrics(plain).ascent() != std::abs(height)))
         font.setFamilies(QFont::substitutes(face));
     MadeFonts().insert(font.key(), FontRequest{face, height, bold, underline});
@@ -131,11 +136,25 @@ public:
         return QProxyStyle::standardIcon(icon, option, widget);
     }
 
+    // Scroll bars as wide as the classic 16 layout pixels, not as the system's settings make
+    // them on Windows, so that a text box shows as much of its text on every platform.
+    int pixelMetric(PixelMetric metric, const QStyleOption* option, const QWidget* widget) const override
+    {
+        if (metric == PM_ScrollBarExtent)
+            return 16;
+        return QProxyStyle::pixelMetric(metric, option, widget);
+    }
+
     int styleHint(StyleHint hint, const QStyleOption* option, const QWidget* widget,
                   QStyleHintReturn* returnData) const override
     {
         if (hint == SH_EtchDisabledText || hint == SH_DitherDisabledText)
             return 0;
+        // The letters of the menus' and controls' keys always underlined, as the classic look
+        // drew them; Windows' style otherwise hides them until Alt is pressed, where the
+        // system's keyboard cues are off.
+        if (hint == SH_UnderlineShortcut)
+            return 1;
         return QProxyStyle::styleHint(hint, option, widget, returnData);
     }
 };
@@ -169,12 +188,7 @@ QPalette ClassicPalette()
 
 void InstallFonts()
 {
-    // The stand-in for MS Sans Serif lives in a folder that fontconfig does not index.
-    if (!QFontDatabase::families().contains(QStringLiteral("MS Sans Serif"))) {
-#ifdef MS_SANS_SERIF_FONT_FILE
-        QFontDatabase::addApplicationFont(QStringLiteral(MS_SANS_SERIF_FONT_FILE));
-#endif
-    }
+    RegisterFonts();
     const QStringList sans{QStringLiteral("Liberation Sans"), QStringLiteral("DejaVu Sans")};
     QFont::insertSubstitutions(QStringLiteral("MS Sans Serif"), sans);
     QFont::insertSubstitutions(QStringLiteral("Arial"), sans);

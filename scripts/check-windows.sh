@@ -14,9 +14,9 @@ start=$SECONDS
 
 say() { printf '== %s\n' "$*"; }
 
-say "the host's end-to-end driver"
+say "the host's end-to-end driver and screen shooter"
 make -C "$source_dir" --no-print-directory configure BUILD="$host_build" REQUIRE_X11_TESTS=ON
-cmake --build "$host_build" --target e2e_driver
+cmake --build "$host_build" --target e2e_driver e2e_shots
 
 say "the Windows build"
 HOST_BUILD=$host_build "$source_dir/scripts/windows.sh" "$dist"

@@ -7,7 +7,8 @@
 # Writes into DIST_DIR:
 #   Pictaria.exe                   a copy of EXE
 #   Pictaria-VERSION-win64/        the exe, exactly the DLLs it loads, the platform and style
-#                                  plugins, Images/, ReadMe.txt, the web shortcut and licenses/
+#                                  plugins, Images/, ReadMe.txt, the web shortcut, fonts/ and
+#                                  licenses/
 #   Pictaria-VERSION-win64.zip     that one folder
 #   Pictaria-VERSION-setup.exe     the installer (cmake/pictaria.nsi)
 #
@@ -93,7 +94,7 @@ rm -rf "$dist"/.package.*   # left by a run that was killed
 staging=$(mktemp -d "$dist/.package.XXXXXX")
 trap 'rm -rf "$staging"' EXIT
 stage=$staging/$name
-mkdir -p "$stage/platforms" "$stage/styles" "$stage/licenses"
+mkdir -p "$stage/platforms" "$stage/styles" "$stage/fonts" "$stage/licenses"
 
 cp "$exe" "$stage/Pictaria.exe"
 cp "$qt_platform" "$stage/platforms/"
@@ -127,19 +128,35 @@ printf 'shipped DLL: %s\n' "${shipped[@]}" >&2
 cp -r "$assets/Images" "$stage/Images"
 cp "$assets/ReadMe.txt" "$assets/Quillmoor Studios.url" "$stage/"
 
-# Licence texts: Qt's LGPL-3 and its copyright file, libjpeg-turbo's licence files, and those of
+# The faces the Linux build draws, which the game registers from its fonts/ folder at start-up:
+# the stand-in for MS Sans Serif (fonts-wine) and Liberation Sans (fonts-liberation2), its
+# substitute at the other sizes and for Arial, with the Debian packages' copyright files.
+fonts=(/usr/share/wine/fonts/ms_sans_serif.ttf
+       /usr/share/fonts/truetype/liberation2/LiberationSans-Regular.ttf
+       /usr/share/fonts/truetype/liberation2/LiberationSans-Bold.ttf)
+for font in "${fonts[@]}"; do
+  [ -f "$font" ] || die "a face the game draws is missing: $font (scripts/setup.sh)"
+  cp "$font" "$stage/fonts/"
+done
+
+# Licence texts: Qt's LGPL-3 and its copyright file, libjpeg-turbo's licence files, those of
 # the MinGW runtime (libstdc++ and libgcc under the GCC Runtime Library Exception, winpthreads
-# under the MIT licence, whose notice must travel with the DLL).
+# under the MIT licence, whose notice must travel with the DLL) and of the faces (Wine's under
+# the LGPL 2.1, Liberation under the SIL Open Font License).
 for required in "$qt/share/licenses/qt6-base.LGPL-3.0-only.txt" "$qt/share/licenses/qt6-base.copyright" \
                  "$jpeg/share/licenses/libjpeg-turbo.LICENSE.md"; do
   [ -f "$required" ] || die "licence text missing: $required"
 done
 cp "$qt"/share/licenses/qt6-base.* "$jpeg"/share/licenses/libjpeg-turbo.* "$stage/licenses/"
-for doc in gcc-mingw-w64-base:gcc-mingw-w64-runtime mingw-w64-common:mingw-w64-winpthreads; do
+for doc in gcc-mingw-w64-base:gcc-mingw-w64-runtime mingw-w64-common:mingw-w64-winpthreads \
+           fonts-wine:fonts-wine fonts-liberation2:fonts-liberation2; do
   file=/usr/share/doc/${doc%%:*}/copyright
   [ -f "$file" ] || die "licence text missing: $file"
   cp "$file" "$stage/licenses/${doc##*:}.copyright"
 done
+# Wine's copyright file names the LGPL 2.1 by its place on a Debian system.
+[ -f /usr/share/common-licenses/LGPL-2.1 ] || die "licence text missing: /usr/share/common-licenses/LGPL-2.1"
+cp /usr/share/common-licenses/LGPL-2.1 "$stage/licenses/LGPL-2.1.txt"
 
 # Fixed modes and times, so that the zip depends on the files' contents only.
 find "$stage" -type d -exec chmod 0755 {} +

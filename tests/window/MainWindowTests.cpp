@@ -311,6 +311,7 @@ void MainWindowTests::fonts_data()
     QTest::addColumn<bool>("bold");
     QTest::addColumn<bool>("underline");
     QTest::addColumn<QColor>("colour");
+    QTest::newRow("MainMenu1") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
     QTest::newRow("lblGameTimer") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
     QTest::newRow("chkShowNumbers") << "MS Sans Serif" << 11 << false << false << cl::WindowText;
     QTest::newRow("GroupBox2") << "MS Sans Serif" << 11 << false << false << cl::WindowText;

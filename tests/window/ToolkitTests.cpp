@@ -1,6 +1,7 @@
 // tests/window/ToolkitTests.cpp: the toolkit behaviours the game relies on and Qt lacks by itself.
 #include "app/ClassicLook.h"
 #include "app/Controls.h"
+#include "app/Fonts.h"
 #include "app/Forms.h"
 #include "app/Guard.h"
 #include "app/Menus.h"
@@ -10,6 +11,9 @@
 
 #include <QAbstractTextDocumentLayout>
 #include <QAction>
+#include <QFile>
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QScreen>
@@ -123,6 +127,7 @@ private slots:
     void enterClicksTheDefaultButtonUnlessAMemoHasTheFocus();
     void labelClickIsAPressAndReleaseOnIt();
     void memoWrapsLongLinesAndOffersOnlyItsVerticalBar();
+    void shippedStandInTakesANameOfItsOwn();
 };
 
 void ToolkitTests::initTestCase()
@@ -822,6 +827,36 @@ void ToolkitTests::memoWrapsLongLinesAndOffersOnlyItsVerticalBar()
     QVERIFY(memo->verticalScrollBar()->isVisible());   // offered even with nothing to scroll
     QVERIFY(!memo->horizontalScrollBar()->isVisible());
     QCOMPARE(memo->horizontalScrollBar()->maximum(), 0);
+}
+
+// The Windows build registers the stand-in for MS Sans Serif under a name of its own, so that
+// Windows' own bitmap face of that name cannot be drawn in its place.
+void ToolkitTests::shippedStandInTakesANameOfItsOwn()
+{
+    const auto read = [](const char* path) {
+        QFile file(QString::fromUtf8(path));
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    };
+    const QByteArray standIn = read(STAND_IN_FONT_FILE), liberation = read(LIBERATION_FONT_FILE);
+    QVERIFY2(!standIn.isEmpty() && !liberation.isEmpty(), "the faces of fonts-wine and fonts-liberation2");
+
+    const QByteArray renamed = WithFamilyName(standIn, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans"));
+    QCOMPARE(renamed.size(), standIn.size());
+    const int id = QFontDatabase::addApplicationFontFromData(renamed);
+    QVERIFY(id >= 0);
+    QCOMPARE(QFontDatabase::applicationFontFamilies(id), QStringList{QStringLiteral("Pictaria Sans")});
+    QFont font(QStringLiteral("Pictaria Sans"));
+    font.setPixelSize(11);
+    QCOMPARE(QFontInfo(font).family(), QStringLiteral("Pictaria Sans"));
+    QCOMPARE(QFontMetrics(font).ascent(), 11);
+    QVERIFY(HoldsBitmaps(renamed));
+    QVERIFY(!HoldsBitmaps(liberation));
+
+    // Nothing to rename, a name of another length, a file cut short: no font comes back.
+    QVERIFY(WithFamilyName(liberation, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans")).isEmpty());
+    QVERIFY(WithFamilyName(standIn, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria")).isEmpty());
+    for (const qsizetype size : {qsizetype(0), qsizetype(11), qsizetype(200)})
+        QVERIFY(WithFamilyName(standIn.left(size), QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans")).isEmpty());
 }
 
 int main(int argc, char* argv[])

@@ -5,8 +5,8 @@
 #
 # - The files: one folder Pictaria-VERSION-win64 with Pictaria.exe (a GUI program with the icon
 #   and the version record), Images/ as the source tree's assets/Images, ReadMe.txt and
-#   "Quillmoor Studios.url" as in assets/, the licence texts in licenses/, the platform and
-#   style plugins, and DLLs beside the exe; nothing else.
+#   "Quillmoor Studios.url" as in assets/, the faces the game draws in fonts/, the licence texts
+#   in licenses/, the platform and style plugins, and DLLs beside the exe; nothing else.
 # - The DLLs, read from the import tables of the exe, the plugins and every DLL shipped: each
 #   DLL imported is shipped or is Windows' own (a file in a fresh Wine prefix's system32, or an
 #   API set, which the loader resolves by name), and each DLL shipped is loaded, directly or
@@ -75,7 +75,9 @@ mapfile -t dlls < <(grep -E '^[^/]+\.dll$' "$work/files")
   echo Quillmoor Studios.url
   (cd "$source_dir/assets" && find Images -type f)
   printf 'licenses/%s\n' qt6-base.LGPL-3.0-only.txt qt6-base.copyright libjpeg-turbo.LICENSE.md \
-    libjpeg-turbo.README.ijg libjpeg-turbo.copyright gcc-mingw-w64-runtime.copyright mingw-w64-winpthreads.copyright
+    libjpeg-turbo.README.ijg libjpeg-turbo.copyright gcc-mingw-w64-runtime.copyright mingw-w64-winpthreads.copyright \
+    fonts-wine.copyright fonts-liberation2.copyright LGPL-2.1.txt
+  printf 'fonts/%s\n' ms_sans_serif.ttf LiberationSans-Regular.ttf LiberationSans-Bold.ttf
   echo platforms/qwindows.dll
   echo styles/qwindowsvistastyle.dll
   [ ${#dlls[@]} -eq 0 ] || printf '%s\n' "${dlls[@]}"
@@ -98,6 +100,9 @@ licence_mentions libjpeg-turbo.LICENSE.md "libjpeg-turbo" "BSD"
 licence_mentions libjpeg-turbo.README.ijg "Independent JPEG Group"
 licence_mentions gcc-mingw-w64-runtime.copyright "GCC RUNTIME LIBRARY EXCEPTION"
 licence_mentions mingw-w64-winpthreads.copyright "winpthreads"
+licence_mentions fonts-wine.copyright "LGPL"
+licence_mentions fonts-liberation2.copyright "OFL"
+licence_mentions LGPL-2.1.txt "GNU LESSER GENERAL PUBLIC LICENSE" "Version 2.1"
 
 step "the program"
 exe=$folder/Pictaria.exe
