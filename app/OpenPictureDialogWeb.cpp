@@ -22,6 +22,7 @@ std::string LastChosenFolder;
 // nested event loop, which goes on with the game's timers and drawing as the desktop dialog's
 // does, until the page reports the picker's end. The file is read whole by the page (a file
 // picked in a browser can be read in no other way) and written into the folder.
+// clang-format off
 EM_JS(void, ShowPicker, (const char* accept, const char* folder), {
     const input = document.createElement("input");
     input.type = "file";
@@ -29,32 +30,30 @@ EM_JS(void, ShowPicker, (const char* accept, const char* folder), {
     input.style.display = "none";
     const target = UTF8ToString(folder);
     let ended = false;
-    const end = (chosen) = >
-    {
+    const end = (chosen) => {
         if (ended)
             return;
         ended = true;
         input.remove();
         _PictariaPickerClosed(chosen);
     };
-    input.addEventListener("cancel", () = > end(0));
-    input.addEventListener(
-        "change", () = > {
-            const file = input.files[0];
-            if (!file || !file.name) {
-                end(0);
-                return;
-            }
-            file.arrayBuffer().then((content) = > {
-                FS.mkdirTree(target);
-                FS.writeFile(target + "/" + file.name, new Uint8Array(content));
-                end(1);
-            },
-                                    () = > end(0));
-        });
+    input.addEventListener("cancel", () => end(0));
+    input.addEventListener("change", () => {
+        const file = input.files[0];
+        if (!file || !file.name) {
+            end(0);
+            return;
+        }
+        file.arrayBuffer().then((content) => {
+            FS.mkdirTree(target);
+            FS.writeFile(target + "/" + file.name, new Uint8Array(content));
+            end(1);
+        }, () => end(0));
+    });
     document.body.appendChild(input);
     input.click();
 });
+// clang-format on
 
 // The picker's choice of file types: every pattern of the filter ("*.jpg;*.jpeg" in
 // "Text|*.jpg;*.jpeg|..."), as the extensions ".jpg,.jpeg", each once.

@@ -38,9 +38,11 @@ namespace {
 // A new tab with the address, resolved against the page's own; one call, one tab. The tab gets
 // no hold on this page. A browser that blocks it shows its own notice, as a desktop shows what a
 // failing opener shows.
+// clang-format off
 EM_JS(void, OpenTab, (const char* address), {
     window.open(new URL(UTF8ToString(address), document.baseURI).href, "_blank", "noopener");
 });
+// clang-format on
 
 }   // namespace
 

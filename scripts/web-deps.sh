@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # What the browser build of the game needs, made once and kept in WEB_CACHE (default
-# /var/cache/pictaria/web as root, ~/.cache/pictaria/web through sudo otherwise):
+# /var/cache/pictaria/web; it holds a root, so it is made as root, or through sudo):
 # - a root of the Debian release whose emscripten the browser build needs (Debian 13, trixie:
 #   emscripten 3.1.69 with Qt 6.8.2), made by mmdebstrap from the archive this machine's apt
 #   sources name, as scripts/check-releases.sh makes its roots, with emscripten, the release's
@@ -29,7 +29,7 @@ die() { printf 'web-deps: %s\n' "$*" >&2; exit 1; }
 
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || die "needs root, or sudo"
-  exec sudo WEB_CACHE="${WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pictaria/web}" JOBS="$jobs" "$0" "$@"
+  exec sudo WEB_CACHE="${WEB_CACHE:-}" JOBS="$jobs" "$0" "$@"
 fi
 cache=${WEB_CACHE:-/var/cache/pictaria/web}
 

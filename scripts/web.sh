@@ -15,7 +15,7 @@ mkdir -p "$dist"
 dist=$(cd "$dist" && pwd)
 if [ "$(id -u)" -ne 0 ]; then
   command -v sudo >/dev/null || { echo "web: needs root, or sudo" >&2; exit 1; }
-  exec sudo JOBS="${JOBS:-}" WEB_CACHE="${WEB_CACHE:-${XDG_CACHE_HOME:-$HOME/.cache}/pictaria/web}" \
+  exec sudo JOBS="${JOBS:-}" WEB_CACHE="${WEB_CACHE:-}" \
     SUDO_OWNER="$(id -u):$(id -g)" "$0" "$dist" "$then"
 fi
 owner=${SUDO_OWNER:-}
