@@ -4,6 +4,8 @@
 // player's machine, not the program's Images folder.
 #include "app/OpenPictureDialog.h"
 
+#include "app/Process.h"
+
 #include <QDir>
 #include <QEventLoop>
 
@@ -101,6 +103,6 @@ bool TOpenPictureDialog::Execute(QWidget*)
     if (!LastChosenFolder.empty())
         QDir(QString::fromStdString(LastChosenFolder)).removeRecursively();
     LastChosenFolder = folder;
-    FileName = folder + "/" + names.constFirst().toStdString();
+    FileName = folder + "/" + NameBytes(names.constFirst());
     return true;
 }

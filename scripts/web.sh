@@ -31,7 +31,7 @@ status=0
   # Qt's toolchain file finds emscripten's through EMSDK.
   cmake -S /src -B /out/cmake -G Ninja -DCMAKE_BUILD_TYPE=Release -DPICTARIA_WERROR=ON \
     -DCMAKE_TOOLCHAIN_FILE=$qt_prefix/lib/cmake/Qt6/qt.toolchain.cmake \
-    -DPICTARIA_BENCHMARKS=OFF -DPICTARIA_REQUIRE_X11_TESTS=OFF \
+    -DPICTARIA_BENCHMARKS=OFF \
     -DJPEG_INCLUDE_DIR=$jpeg_prefix/include -DJPEG_LIBRARY=$jpeg_prefix/lib/libjpeg.a >/out/configure.log ||
     { cat /out/configure.log >&2; exit 1; }
   grep -m 1 '^JPEG reader: ' /out/configure.log || true
