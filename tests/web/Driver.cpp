@@ -743,6 +743,23 @@ void Play(const std::string& url, const std::string& assets)
     Page page(browser, url);
     Game game(page, shipped, assets);
 
+    std::printf("The title picture\n");
+    // index.html?splash starts the program as "-splash" does: the splash alone, then the main window.
+    page.Open("?splash");
+    std::vector<std::string> seen;
+    Check(WaitUntil(20,
+                    [&] {
+                        seen = page.Windows();
+                        return std::find(seen.begin(), seen.end(), "Quillmoor Studios") != seen.end();
+                    }),
+          "index.html?splash showed no splash");
+    Check(std::find(seen.begin(), seen.end(), "Pictaria - Quillmoor Studios") == seen.end(),
+          "the main window showed beside the splash");
+    const auto splash = Clock::now();
+    game.WaitForShippedBoard();
+    Check(!page.HasWindow("Quillmoor Studios"), "the splash is still up beside the board");
+    Step("the splash alone, then the main window's board " + std::to_string(SecondsSince(splash)) + " s later");
+
     std::printf("The page: the first board, slides, the tile numbers\n");
     const auto loaded = Clock::now();
     page.Open();
