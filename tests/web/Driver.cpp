@@ -16,6 +16,7 @@
 #include <netinet/in.h>
 #include <poll.h>
 #include <signal.h>
+#include <sys/prctl.h>
 #include <sys/socket.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -221,6 +222,8 @@ public:
             arguments.insert(arguments.begin() + 1, "--no-sandbox");
         pid_ = ::fork();
         if (pid_ == 0) {
+            // A driver that is killed takes the browser with it.
+            ::prctl(PR_SET_PDEATHSIG, SIGKILL);
             std::vector<char*> argv;
             for (std::string& argument : arguments)
                 argv.push_back(argument.data());
