@@ -12,7 +12,7 @@ check: REQUIRE_X11_TESTS = ON
 REQUIRE_SAMPLED_JPEG ?= OFF
 check: REQUIRE_SAMPLED_JPEG = ON
 
-.PHONY: run check check-releases windows check-windows test build setup configure fuzz asan format format-check install deb clean
+.PHONY: run check check-releases windows check-windows web serve-web check-web test build setup configure fuzz asan format format-check install deb clean
 
 # The layout check, the fuzz runs and the sanitizer build, which `make check` adds to the suite.
 # `make check EXTRAS=` runs the suite without them, as check-releases does in each release's root.
@@ -86,6 +86,21 @@ windows:
 # The Windows build's tests under Wine (scripts/check-windows.sh).
 check-windows:
 	@HOST_BUILD=$(CURDIR)/$(BUILD) scripts/check-windows.sh $(BUILD)/windows
+
+# The game as a page, built by Debian 13's emscripten against Qt for WebAssembly made once from
+# Debian 13's sources (scripts/web.sh, scripts/web-deps.sh; needs root or sudo): $(BUILD)/web.
+web:
+	@scripts/web.sh $(BUILD)/web
+
+# Serves $(BUILD)/web on 127.0.0.1 (port PORT, 8000 unless given) for a player to try.
+PORT ?= 8000
+serve-web: web
+	@scripts/serve-web.sh $(BUILD)/web $(PORT)
+
+# The browser build's tests: its unit suites under node, then the page in headless Chromium
+# (scripts/check-web.sh).
+check-web:
+	@HOST_BUILD=$(CURDIR)/$(BUILD) scripts/check-web.sh $(BUILD)/web
 
 # Installs into PREFIX (default /usr/local); DESTDIR works as usual for staging.
 PREFIX ?= /usr/local

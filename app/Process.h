@@ -44,7 +44,8 @@ QString InternetShortcutUrl(const QByteArray& content);
 // Windows the shell itself opens it (ShellExecuteW), an Internet shortcut with the browser. On
 // Linux the desktop's default program for it gets the real path, byte for byte, and an Internet
 // shortcut (a ".url" file) has its address opened in the browser; the opener is started directly
-// with its argument, never through a shell, so no character of the path is interpreted. Neither
+// with its argument, never through a shell, so no character of the path is interpreted. In a
+// browser a new tab opens the file of that name beside the page, or a shortcut's address. Neither
 // a missing file nor a failing opener is reported. On Windows owner's window owns whatever the
 // shell shows for the launch (a question, an error), so that it cannot fall behind the game.
 void ShellOpen(const std::string& file, const QWidget* owner);

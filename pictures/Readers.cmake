@@ -48,6 +48,10 @@ if(WIN32)
     ${_PICTARIA_READERS_ROOT}/pictures/MemoryWindows.cpp)
   target_compile_definitions(readers PRIVATE WIN32_LEAN_AND_MEAN NOMINMAX UNICODE _UNICODE)
   target_link_libraries(readers PRIVATE psapi)
+elseif(EMSCRIPTEN)
+  target_sources(readers PRIVATE
+    ${_PICTARIA_READERS_ROOT}/pictures/PictureFilePosix.cpp
+    ${_PICTARIA_READERS_ROOT}/pictures/MemoryWeb.cpp)
 else()
   target_sources(readers PRIVATE
     ${_PICTARIA_READERS_ROOT}/pictures/PictureFilePosix.cpp

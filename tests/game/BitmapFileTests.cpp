@@ -305,6 +305,9 @@ private slots:
 #ifdef _WIN32
         // A device's name opens the device, not a file on disk.
         QCOMPARE(ErrorOf("NUL"), QString("Cannot open file NUL"));
+#elif defined(__EMSCRIPTEN__)
+        // A page has no named pipes; a device is refused all the same, not read.
+        QCOMPARE(ErrorOf("/dev/zero"), QString("Cannot open file /dev/zero"));
 #else
         // A named pipe with no writer must be refused at once; a blocking open would hang here.
         QCOMPARE(::mkfifo(Path("pipe.bmp").c_str(), 0600), 0);

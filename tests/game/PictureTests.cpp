@@ -24,6 +24,9 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <cstring>
+#include <memory>
+
 Q_DECLARE_METATYPE(PictureKind)
 Q_DECLARE_METATYPE(JpegOptions)
 Q_DECLARE_METATYPE(MemoryBounds)
@@ -827,7 +830,7 @@ private slots:
         }
     }
 
-#ifndef _WIN32
+#if !defined(_WIN32) && !defined(__EMSCRIPTEN__)
     // The bounds as this process finds them, from a made-up /proc and /sys: the cgroup's limit
     // is read for the process's own cgroup, through the mount that shows its hierarchy. Linux's
     // own sources (Windows has its job objects: MemoryWindowsTests).
@@ -911,6 +914,27 @@ private slots:
         QCOMPARE(bounds.mapped, std::uint64_t(300000) * 1024);
         QCOMPARE(bounds.resident, std::uint64_t(40000) * 1024);
         QVERIFY(bounds.physical > 0 && bounds.physical != MemoryBounds::Unlimited);
+    }
+#elif defined(__EMSCRIPTEN__)
+    // In a browser the room is what the WebAssembly memory may still grow to (4 GB less one
+    // 64 kB page, the most emscripten lets it grow to, as the program and these tests are
+    // linked): what the program has claimed counts against it, and grows as it claims more.
+    void memoryBoundsFromTheBrowser()
+    {
+        const MemoryBounds before = ReadMemoryBounds();
+        QCOMPARE(before.addressSpaceLimit, (std::uint64_t(4) << 30) - 65536);
+        QVERIFY(before.mapped > 0 && before.mapped < before.addressSpaceLimit);
+        QCOMPARE(before.physical, MemoryBounds::Unlimited);
+        QCOMPARE(before.cgroupLimit, MemoryBounds::Unlimited);
+        const std::size_t claimed = std::size_t(64) << 20;
+        const std::unique_ptr<char[]> block(new char[claimed]);
+        std::memset(block.get(), 1, claimed);
+        static char* volatile kept;   // so that the block is not optimised away
+        kept = block.get();
+        const MemoryBounds after = ReadMemoryBounds();
+        QVERIFY(after.mapped >= before.mapped + claimed);
+        QCOMPARE(JpegMemoryCap(after), after.addressSpaceLimit - after.mapped);
+        QCOMPARE(kept[claimed - 1], char(1));
     }
 #endif
 

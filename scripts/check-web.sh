@@ -1,0 +1,45 @@
+#!/usr/bin/env bash
+# make check-web: the browser build's tests. First the page is built (scripts/web.sh) and its
+# unit suites, which need no window, run as the browser build under node in the browser build's
+# root; then the page is served on 127.0.0.1 and played in Debian's Chromium, headless, by the
+# driver tests/web/Driver.cpp, built in this machine's build folder (HOST_BUILD).
+#   check-web.sh [DIST]   (DIST: the page's folder, build/web unless given)
+set -euo pipefail
+source_dir=$(cd "$(dirname "$0")/.." && pwd)
+dist=${1:-$source_dir/build/web}
+host_build=${HOST_BUILD:-$source_dir/build}
+say() { printf '== %s\n' "$*"; }
+
+say "the page, and its unit suites under node"
+start=$SECONDS
+"$source_dir/scripts/web.sh" "$dist" "ctest --output-on-failure"
+echo "@@ page and unit suites $((SECONDS - start)) s"
+dist=$(cd "$dist" && pwd)
+
+if ! command -v chromium >/dev/null; then
+  say "installing chromium on this machine"
+  sudo=()
+  [ "$(id -u)" -eq 0 ] || sudo=(sudo)
+  "${sudo[@]}" apt-get update -qq
+  "${sudo[@]}" env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends chromium >/dev/null
+fi
+[ -f "$host_build/CMakeCache.txt" ] || make -C "$source_dir" configure BUILD="$host_build" EXTRAS= >/dev/null
+cmake --build "$host_build" --target web_driver >/dev/null
+
+# The page needs nothing but a static server; Python's own serves it, on a free port.
+log=$(mktemp)
+python3 -m http.server 0 --bind 127.0.0.1 --directory "$dist" >"$log" 2>&1 &
+server=$!
+trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
+port=
+for _ in $(seq 100); do
+  port=$(grep -o 'port [0-9]*' "$log" | grep -o '[0-9]*' || true)
+  [ -n "$port" ] && break
+  sleep 0.1
+done
+[ -n "$port" ] || { cat "$log" >&2; echo "check-web: the page's server did not start" >&2; exit 1; }
+
+say "the page in headless Chromium, at http://127.0.0.1:$port/"
+start=$SECONDS
+"$host_build/tests/web/web_driver" "http://127.0.0.1:$port/index.html" "$source_dir/assets"
+echo "@@ page in Chromium $((SECONDS - start)) s"
