@@ -36,14 +36,9 @@ PicturePreview::~PicturePreview()
 void PicturePreview::Start(const std::string& path)
 {
     Cancel();
-    bool made = false;
-    Guard([&] {
-        job_ = maker_ ? maker_(path) : nullptr;
-        made = true;
-    });
+    Guard([&] { job_ = maker_ ? maker_(path) : nullptr; });
     if (!job_) {
-        if (made)
-            Finish(QImage());
+        Finish(QImage());   // nothing to show, the pane told so all the same
         return;
     }
     next_.start();

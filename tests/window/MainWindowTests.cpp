@@ -147,11 +147,11 @@ bool ClickFileInList(QFileDialog* dialog, const QString& path)
 
 // The preview pane's picture once the preview of the selection has been made, between the
 // dialog's events; a null image if it never is.
-QImage PreviewShown(QFileDialog* dialog)
+QImage PreviewShown(QFileDialog* dialog, int timeout = 60000)
 {
     auto* slices = static_cast<PicturePreview*>(dialog->findChild<QObject*>(QStringLiteral("previewSlices")));
     auto* pane = dialog->findChild<QLabel*>(QStringLiteral("preview"));
-    if (!slices || !pane || !QTest::qWaitFor([&] { return !slices->Busy(); }))
+    if (!slices || !pane || !QTest::qWaitFor([&] { return !slices->Busy(); }, timeout))
         return QImage();
     return pane->pixmap().toImage().convertToFormat(QImage::Format_RGB32);
 }
@@ -832,7 +832,9 @@ void MainWindowTests::pictureDialogOpensAsTheFirstTime()
 // piece: the event loop runs between every two slices, an event posted as the preview starts
 // runs long before it ends, and a newer selection, a board load or the dialog's closing stops
 // the older preview at once, its work and memory freed. Every slice is made the smallest there
-// is, so that a picture a fast machine decodes in a few milliseconds still takes hundreds.
+// is (a block row of a scan, a sampled row), so that a picture a fast machine decodes in a few
+// milliseconds still takes hundreds; a turn of the dialog's event loop is slow under the
+// sanitizers, so the waits are long.
 void MainWindowTests::previewIsMadeBetweenEvents()
 {
     QTemporaryDir folder;
@@ -840,7 +842,7 @@ void MainWindowTests::previewIsMadeBetweenEvents()
     progressive.progressive = true;
     const QString large = folder.filePath(QStringLiteral("large.jpg"));
     const QString other = folder.filePath(QStringLiteral("other.jpg"));
-    QVERIFY(WriteFile(large.toStdString(), EncodeJpeg(BusyPicture(1203, 917), progressive)));
+    QVERIFY(WriteFile(large.toStdString(), EncodeJpeg(BusyPicture(480, 360), progressive)));
     QVERIFY(WriteFile(other.toStdString(), EncodeJpeg(BusyPicture(400, 300), JpegOptions{})));
 
     // Each preview's work as the game makes it, watched: its slices, whether the events posted at
@@ -924,10 +926,10 @@ void MainWindowTests::previewIsMadeBetweenEvents()
             postedRanEarly = watched[0].alive && slicesOf(0) < 10;
         };
         // Posted once the preview has run its first slice.
-        if (!QTest::qWaitFor([&] { return slicesOf(0) >= 1; }))
+        if (!QTest::qWaitFor([&] { return slicesOf(0) >= 1; }, 60000))
             return;
         QCoreApplication::postEvent(&key, new QEvent(QEvent::User));
-        if (!QTest::qWaitFor([&] { return ran; }))
+        if (!QTest::qWaitFor([&] { return ran; }, 60000))
             return;
         shown = PreviewShown(dialog);
 
@@ -937,7 +939,7 @@ void MainWindowTests::previewIsMadeBetweenEvents()
         static_cast<void>(PreviewShown(dialog));
         ClickFileInList(dialog, large);
         const std::size_t older = watched.size() - 1;
-        if (!QTest::qWaitFor([&] { return slicesOf(older) >= 5; }))
+        if (!QTest::qWaitFor([&] { return slicesOf(older) >= 5; }, 60000))
             return;
         ClickFileInList(dialog, other);
         stoppedByNewer = !watched[older].alive;
@@ -948,7 +950,7 @@ void MainWindowTests::previewIsMadeBetweenEvents()
         // A board load stops it too.
         ClickFileInList(dialog, large);
         const std::size_t loaded = watched.size() - 1;
-        if (!QTest::qWaitFor([&] { return slicesOf(loaded) >= 5; }))
+        if (!QTest::qWaitFor([&] { return slicesOf(loaded) >= 5; }, 60000))
             return;
         frmMain->NewGame2Click();
         stoppedByBoardLoad = !watched[loaded].alive;
@@ -957,7 +959,7 @@ void MainWindowTests::previewIsMadeBetweenEvents()
         ClickFileInList(dialog, other);
         static_cast<void>(PreviewShown(dialog));
         ClickFileInList(dialog, large);
-        static_cast<void>(QTest::qWaitFor([&] { return slicesOf(watched.size() - 1) >= 5; }));
+        static_cast<void>(QTest::qWaitFor([&] { return slicesOf(watched.size() - 1) >= 5; }, 60000));
         dialog->reject();
     });
     frmMain->LoadPicture1->Action()->trigger();
