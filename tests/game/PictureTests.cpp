@@ -267,7 +267,9 @@ private slots:
             // The buffer, the compact store and the picture it samples into.
             QVERIFY(probe::live.load() > before + JpegSource::BufferBytes + std::size_t(4 * BoardWidth * BoardHeight * 4));
         }
-        QCOMPARE(probe::live.load(), before);
+        // Nothing held beyond what was before. At most that: on Windows the C++ library is a DLL
+        // whose own new is not counted, and a block it took that is given back here counts as given.
+        QVERIFY2(probe::live.load() <= before, (std::to_string(probe::live.load() - before) + " bytes still held").c_str());
     }
 
     // What the game's source reads is what libjpeg's own stdio source reads, a file cut short
