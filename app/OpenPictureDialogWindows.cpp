@@ -4,7 +4,6 @@
 // selected file in it.
 #include "app/OpenPictureDialog.h"
 
-#include "app/Guard.h"
 #include "app/MessageBox.h"
 #include "app/Process.h"
 #include "app/WindowHandle.h"
@@ -42,19 +41,11 @@ std::string Narrow(const wchar_t* name)
     return NarrowName(std::u16string(name, name + wcslen(name)));
 }
 
-// What the pane shows of a file: what the game's own loading makes of it, as the board shows
-// it; nothing when it cannot be used.
-QImage PreviewOf(const std::function<QImage(const std::string& path)>& preview, const std::string& path)
-{
-    QImage picture;
-    if (preview)
-        Guard([&] { picture = preview(path); });
-    return picture;
-}
-
-// The pane and what it shows, reached from the hook through the dialog's user data.
+// The pane and what it shows, reached from the hook through the dialog's user data. Its picture
+// is made a slice at a time between the dialog's messages, which Qt's timers share: the dialog
+// answers at once while a large photo previews, and the newest selection wins.
 struct Pane {
-    const std::function<QImage(const std::string& path)>* preview = nullptr;
+    PicturePreview* slices = nullptr;
     SIZE size{};   // in device pixels: the board's layout size at the display's scale
     HWND window = nullptr;
     QImage shown;
@@ -63,16 +54,25 @@ struct Pane {
     {
         shown = QImage();
         const DWORD attributes = file.empty() ? INVALID_FILE_ATTRIBUTES : ::GetFileAttributesW(file.c_str());
-        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY)) {
-            QImage picture = PreviewOf(*preview, NarrowName(std::u16string(file.begin(), file.end())));
-            if (!picture.isNull()) {
-                // Made at the board's whole scale: sampled to the pane's device pixels as the
-                // board is, one picture pixel for each, never blended.
-                if (picture.size() != QSize(size.cx, size.cy))
-                    picture = picture.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::FastTransformation);
-                shown = picture.convertToFormat(QImage::Format_RGB32);
-            }
-        }
+        if (attributes != INVALID_FILE_ATTRIBUTES && !(attributes & FILE_ATTRIBUTE_DIRECTORY))
+            slices->Start(NarrowName(std::u16string(file.begin(), file.end())));
+        else
+            slices->Cancel();
+        Redraw();
+    }
+
+    void Picture(QImage picture)
+    {
+        // Made at the board's whole scale: sampled to the pane's device pixels as the board is,
+        // one picture pixel for each, never blended.
+        if (!picture.isNull() && picture.size() != QSize(size.cx, size.cy))
+            picture = picture.scaled(size.cx, size.cy, Qt::IgnoreAspectRatio, Qt::FastTransformation);
+        shown = picture.isNull() ? QImage() : picture.convertToFormat(QImage::Format_RGB32);
+        Redraw();
+    }
+
+    void Redraw() const
+    {
         if (window)
             ::InvalidateRect(window, nullptr, FALSE);
     }
@@ -109,7 +109,7 @@ std::wstring SelectedFile(HWND dialog)
     return path;
 }
 
-UINT_PTR CALLBACK PaneHook(HWND child, UINT message, WPARAM, LPARAM lParam)
+UINT_PTR CALLBACK PaneHook(HWND child, UINT message, WPARAM wParam, LPARAM lParam)
 {
     auto* pane = reinterpret_cast<Pane*>(::GetWindowLongPtrW(child, DWLP_USER));
     switch (message) {
@@ -132,6 +132,22 @@ UINT_PTR CALLBACK PaneHook(HWND child, UINT message, WPARAM, LPARAM lParam)
                 pane->Show(SelectedFile(::GetParent(child)));
             else if (code == CDN_FOLDERCHANGE)
                 pane->Show(std::wstring());
+        }
+        return 0;
+    case WM_SETCURSOR:
+        // The pointer of work going on behind a dialog that still answers, over the pane while
+        // its picture is made.
+        if (pane && HWND(wParam) == pane->window && LOWORD(lParam) == HTCLIENT && pane->slices->Busy()) {
+            ::SetCursor(::LoadCursorW(nullptr, IDC_APPSTARTING));
+            ::SetWindowLongPtrW(child, DWLP_MSGRESULT, TRUE);
+            return TRUE;
+        }
+        return 0;
+    case WM_DESTROY:
+        // Closing the dialog stops the work, before the pane it would show in is gone.
+        if (pane) {
+            pane->slices->Cancel();
+            pane->window = nullptr;
         }
         return 0;
     case WM_DRAWITEM:
@@ -231,8 +247,10 @@ std::optional<bool> TOpenPictureDialog::ExecuteSystemDialog(QWidget* owner)
         return std::nullopt;
 
     const qreal ratio = owner ? owner->devicePixelRatioF() : 1;
+    PicturePreview slices(Preview);
     Pane pane;
-    pane.preview = &Preview;
+    pane.slices = &slices;
+    slices.OnPicture = [&pane](const QImage& picture) { pane.Picture(picture); };
     pane.size = {LONG(std::lround(321 * ratio)), LONG(std::lround(240 * ratio))};
     ChildTemplate child(pane.size);
 

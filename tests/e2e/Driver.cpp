@@ -4,6 +4,7 @@
 #include "pictures/Pictures.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/Boards.h"
+#include "tests/support/JpegSupport.h"
 #include "tests/support/XScreen.h"
 
 #include <X11/Xatom.h>
@@ -1190,8 +1191,9 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
 // Under Wine, Load Picture shows Windows' own open dialog, owned by the main window, with the
 // preview pane beside its list: it starts in Images with the first of four file types chosen,
 // every time; the pane shows the selected file as the board will; the game clock counts while it
-// is up and the main window takes no press; Cancel leaves the game as it was; a picture named in
-// it is played. Images holds only PICTURE.
+// is up and the main window takes no press; Cancel leaves the game as it was; while a large photo
+// previews the dialog answers, and the newer selection's picture is shown, never the older's; a
+// picture named in it is played. Images holds only PICTURE.
 void SystemPictureDialog(XScreen& x, const std::string& path, const std::string& folder, const Bitmap& picture,
                          const std::string& pictureName)
 {
@@ -1209,6 +1211,13 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     } removed{other};
     const Bitmap detail = DetailPicture();
     Check(WriteFile(other + "/Detail.bmp", Bmp24(detail)), "cannot write the picture to name in the dialog");
+    // A 50-megapixel progressive photo with colour at every pixel: seconds of work at the board's
+    // size.
+    JpegOptions progressive;
+    progressive.progressive = true;
+    progressive.hSampling = progressive.vSampling = 1;
+    Check(WriteFile(other + "/Large.jpg", EncodeJpeg(BusyPicture(8160, 6120), progressive)),
+          "cannot write the large photo");
 
     Program program(path, folder, {});
     Game game(x, program, picture);
@@ -1294,6 +1303,44 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     // Again in Images, though it was left in another folder; a picture named in it is played.
     open("the second time, after it was left in another folder");
     Step("Load Picture again: in Images again");
+
+    // The large photo selected, the dialog answers at once, with the pane empty while the photo's
+    // picture is made; then the detail picture selected is shown, and the large photo's never, its
+    // work stopped.
+    Check(Inspect({"settext", Title, FileName, WindowsPath(other)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
+    Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
+    const std::vector<std::string> others = {"Detail.bmp", "Large.jpg"};
+    Check(WaitUntil(5, [&] { return items() == others; }), "the dialog did not go to the folder named in it");
+    // Its place asked for first, so that nothing stands between the selection and the grab.
+    const std::vector<std::string> place = Inspect({"place", Title, Pane});
+    Geometry pane;
+    Check(!place.empty() &&
+              std::sscanf(place[0].c_str(), "place %d %d %d %d", &pane.x, &pane.y, &pane.width, &pane.height) == 4,
+          "the dialog has no preview pane");
+    const auto paneShown = [&] { return x.Grab(root, pane.x, pane.y, pane.width, pane.height); };
+    const auto empty = [](const Bitmap& shown) {
+        return std::all_of(shown.Pixels.begin(), shown.Pixels.end(), [&](Colour c) { return c == shown.Pixels.front(); });
+    };
+    Check(WaitUntil(5, [&] { return empty(paneShown()); }), "the pane is not emptied in another folder");
+    Check(Inspect({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
+    if (!empty(shown = paneShown()))
+        throw Failure("the large photo's picture was made before the dialog answered (" +
+                      WritePpm("e2e-preview-large.ppm", shown) + ")");
+    Step("the large photo selected: the dialog answers while its picture is made");
+    Check(Inspect({"select", Title, "Detail.bmp"}) == std::vector<std::string>{"selected"}, "cannot select the detail picture");
+    const Bitmap detailShown = LoadBoardPicture(other + "/Detail.bmp");
+    if (!WaitUntil(10, [&] { return (shown = paneShown()).Pixels == detailShown.Pixels; }))
+        throw Failure("the pane does not show the newer selection as the board does (" + WritePpm("e2e-preview.ppm", shown) + ")");
+    // Long enough for the large photo's work to have ended, had it gone on.
+    const auto since = Clock::now();
+    while (SecondsSince(since) < 6) {
+        if ((shown = paneShown()).Pixels != detailShown.Pixels)
+            throw Failure("the pane showed another picture after the newer selection's (" + WritePpm("e2e-preview.ppm", shown) +
+                          ")");
+    }
+    Step("a newer selection: its picture shown, pixel for pixel, and the large photo's never");
+    // Closed while the large photo previews, by a picture named in it.
+    Check(Inspect({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
     Check(Inspect({"settext", Title, FileName, WindowsPath(other) + "\\Detail.bmp"}) == std::vector<std::string>{"set"},
           "cannot type into the dialog");
     Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");

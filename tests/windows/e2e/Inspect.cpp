@@ -8,7 +8,8 @@
 //                                text TEXT", icon 1 for a static control that holds an icon
 //   place TITLE ID               "place LEFT TOP WIDTH HEIGHT": the control's client area on the screen
 //   items TITLE                  one line an item of the dialog's file list: "item NAME"
-//   select TITLE NAME            selects the file list's item NAME, as a click on it does
+//   select TITLE NAME            selects the file list's item NAME, as a click on it does, and has
+//                                the window painted where that changed it
 //   settext TITLE ID TEXT        gives the control the text, as typing does
 //   combo TITLE ID               "combo COUNT SELECTED": the choices of a combo box and the one chosen
 //   command TITLE ID             the dialog's command ID, as its button gives it (IDOK 1, IDCANCEL 2)
@@ -197,8 +198,12 @@ int wmain(int argc, wchar_t* argv[])
             for (const std::wstring& item : Items(list))
                 std::printf("item %s\n", Utf8(item).c_str());
     } else if (command == L"select" && argc == 4) {
+        // What the selection changed is painted before the answer, so a grab sees what the
+        // dialog made of it by then.
         const HWND list = FileList(window);
-        std::printf("%s\n", list && Select(list, argv[3]) ? "selected" : "none");
+        const bool selected = list && Select(list, argv[3]);
+        RedrawWindow(window, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+        std::printf("%s\n", selected ? "selected" : "none");
     } else if (command == L"settext" && argc == 5) {
         const HWND control = Control(window, _wtoi(argv[3]));
         std::printf("%s\n", control && SendMessageW(control, WM_SETTEXT, 0, LPARAM(argv[4])) ? "set" : "none");
