@@ -251,8 +251,7 @@ private slots:
         }
     }
 
-    // A decode stopped halfway gives back everything it took when it is destroyed, and a step
-    // of a real deadline does more than the smallest step.
+    // A decode stopped halfway gives back everything it took when it is destroyed.
     void stoppedDecodeFreesItsMemory()
     {
         JpegOptions options;
@@ -267,9 +266,10 @@ private slots:
             // The buffer, the compact store and the picture it samples into.
             QVERIFY(probe::live.load() > before + JpegSource::BufferBytes + std::size_t(4 * BoardWidth * BoardHeight * 4));
         }
-        // Nothing held beyond what was before. At most that: on Windows the C++ library is a DLL
-        // whose own new is not counted, and a block it took that is given back here counts as given.
-        QVERIFY2(probe::live.load() <= before, (std::to_string(probe::live.load() - before) + " bytes still held").c_str());
+        // At most as much as before: under Windows the C library may give back a block of its own
+        // meanwhile.
+        QVERIFY2(probe::live.load() <= before,
+                 (std::to_string(probe::live.load() - before) + " bytes still held").c_str());
     }
 
     // What the game's source reads is what libjpeg's own stdio source reads, a file cut short
