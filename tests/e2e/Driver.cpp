@@ -45,8 +45,8 @@ bool UnderWine = false;
 // tests/windows/e2e): the X server cannot tell the frames there.
 std::string WindowsGeometryTool;
 // Under Wine, the Windows program that tells what Windows knows of a window and acts on its
-// controls (Inspect.cpp in tests/windows/e2e).
-std::string WindowsInspectTool;
+// controls (Query.cpp in tests/windows/e2e).
+std::string WindowsQueryTool;
 
 constexpr char MainTitle[] = "Pictaria - Quillmoor Studios";
 constexpr char SplashTitle[] = "Quillmoor Studios";
@@ -289,16 +289,16 @@ std::optional<Placed> PlaceOf(XScreen& x, Window window, const std::string& titl
 // ---------------------------------------------------------------------------------------------
 // What Windows knows of the game's windows under Wine: the system's boxes and dialog, owners.
 
-// The lines the inspecting program answers for a command on the window of a title.
-std::vector<std::string> Inspect(const std::vector<std::string>& arguments)
+// The lines the querying program answers for a command on the window of a title.
+std::vector<std::string> AskWindows(const std::vector<std::string>& arguments)
 {
-    std::string command = "wine '" + WindowsInspectTool + "'";
+    std::string command = "wine '" + WindowsQueryTool + "'";
     for (const std::string& argument : arguments) {
-        Check(argument.find('\'') == std::string::npos, "cannot pass " + argument + " to the inspecting program");
+        Check(argument.find('\'') == std::string::npos, "cannot pass " + argument + " to the querying program");
         command += " '" + argument + "'";
     }
     FILE* answer = popen(command.c_str(), "r");
-    Check(answer != nullptr, "cannot run " + WindowsInspectTool);
+    Check(answer != nullptr, "cannot run " + WindowsQueryTool);
     std::vector<std::string> lines;
     char line[4096];
     while (std::fgets(line, sizeof line, answer)) {
@@ -320,7 +320,7 @@ struct SystemWindow {
 
 std::optional<SystemWindow> SystemWindowOf(const std::string& title)
 {
-    const std::vector<std::string> lines = Inspect({"window", title});
+    const std::vector<std::string> lines = AskWindows({"window", title});
     SystemWindow found;
     char name[256] = "";
     if (lines.empty() || std::sscanf(lines[0].c_str(), "window %llx class %255s owner %llx exstyle %lx", &found.handle,
@@ -343,7 +343,7 @@ struct SystemControl {
 std::vector<SystemControl> SystemControlsOf(const std::string& title)
 {
     std::vector<SystemControl> controls;
-    for (const std::string& line : Inspect({"controls", title})) {
+    for (const std::string& line : AskWindows({"controls", title})) {
         SystemControl control;
         char name[256] = "";
         int visible = 0, icon = 0, consumed = 0;
@@ -1230,7 +1230,7 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     constexpr char FileName[] = "1148", OpenButton[] = "1", CancelButton[] = "2", FileTypes[] = "1136", Pane[] = "1100";
     const auto items = [&] {
         std::vector<std::string> names;
-        for (const std::string& line : Inspect({"items", Title}))
+        for (const std::string& line : AskWindows({"items", Title}))
             if (line.rfind("item ", 0) == 0)
                 names.push_back(line.substr(5));
         std::sort(names.begin(), names.end());
@@ -1250,15 +1250,15 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
         Check(dialog->windowClass == "#32770", "the picture dialog is of class " + dialog->windowClass + ", not the system's #32770");
         Check(dialog->owner == mainWindow->handle, "the picture dialog is not owned by the main window");
         Check(WaitUntil(5, [&] { return items() == images; }), "the dialog does not start in Images, " + use);
-        const std::vector<std::string> types = Inspect({"combo", Title, FileTypes});
+        const std::vector<std::string> types = AskWindows({"combo", Title, FileTypes});
         Check(!types.empty() && types[0] == "combo 4 0", "the dialog does not offer four file types with the first chosen, " + use);
     };
 
     open("the first time");
     Step("Load Picture: Windows' dialog (#32770), owned by the main window, in Images, four file types, the first chosen");
     // Out of the board's way, to press the board while the dialog is up.
-    Check(Inspect({"move", Title, "0", "0"}) == std::vector<std::string>{"moved"}, "cannot move the dialog");
-    Check(Inspect({"select", Title, pictureName}) == std::vector<std::string>{"selected"}, "cannot select " + pictureName);
+    Check(AskWindows({"move", Title, "0", "0"}) == std::vector<std::string>{"moved"}, "cannot move the dialog");
+    Check(AskWindows({"select", Title, pictureName}) == std::vector<std::string>{"selected"}, "cannot select " + pictureName);
     Display* const display = XOpenDisplay(nullptr);
     Check(display != nullptr, "cannot open the X display");
     const Window root = DefaultRootWindow(display);
@@ -1266,7 +1266,7 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     Bitmap shown;
     if (!WaitUntil(10,
                    [&] {
-                       const std::vector<std::string> place = Inspect({"place", Title, Pane});
+                       const std::vector<std::string> place = AskWindows({"place", Title, Pane});
                        Geometry pane;
                        if (place.empty() || std::sscanf(place[0].c_str(), "place %d %d %d %d", &pane.x, &pane.y, &pane.width,
                                                         &pane.height) != 4)
@@ -1287,15 +1287,15 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     Step("the clock counts while the dialog is up");
 
     // A folder named in it is shown; then Cancel.
-    Check(Inspect({"settext", Title, FileName, WindowsPath(folder)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
-    Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
+    Check(AskWindows({"settext", Title, FileName, WindowsPath(folder)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
+    Check(AskWindows({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
     Check(WaitUntil(5,
                     [&] {
                         const std::vector<std::string> names = items();
                         return std::find(names.begin(), names.end(), "Images") != names.end();
                     }),
           "the dialog did not go to the game's folder named in it");
-    Check(Inspect({"command", Title, CancelButton}) == std::vector<std::string>{"sent"}, "cannot press Cancel");
+    Check(AskWindows({"command", Title, CancelButton}) == std::vector<std::string>{"sent"}, "cannot press Cancel");
     Check(WaitUntil(5, [&] { return !SystemWindowOf(Title); }), "Cancel did not close the dialog");
     game.Expect(board, "after Cancel, the press on the board while the dialog was up");
     Step("Cancel: the game as it was; the press while the dialog was up did nothing");
@@ -1307,12 +1307,12 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     // The large photo selected, the dialog answers at once, with the pane empty while the photo's
     // picture is made; then the detail picture selected is shown, and the large photo's never, its
     // work stopped.
-    Check(Inspect({"settext", Title, FileName, WindowsPath(other)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
-    Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
+    Check(AskWindows({"settext", Title, FileName, WindowsPath(other)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
+    Check(AskWindows({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
     const std::vector<std::string> others = {"Detail.bmp", "Large.jpg"};
     Check(WaitUntil(5, [&] { return items() == others; }), "the dialog did not go to the folder named in it");
     // Its place asked for first, so that nothing stands between the selection and the grab.
-    const std::vector<std::string> place = Inspect({"place", Title, Pane});
+    const std::vector<std::string> place = AskWindows({"place", Title, Pane});
     Geometry pane;
     Check(!place.empty() &&
               std::sscanf(place[0].c_str(), "place %d %d %d %d", &pane.x, &pane.y, &pane.width, &pane.height) == 4,
@@ -1322,12 +1322,12 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
         return std::all_of(shown.Pixels.begin(), shown.Pixels.end(), [&](Colour c) { return c == shown.Pixels.front(); });
     };
     Check(WaitUntil(5, [&] { return empty(paneShown()); }), "the pane is not emptied in another folder");
-    Check(Inspect({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
+    Check(AskWindows({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
     if (!empty(shown = paneShown()))
         throw Failure("the large photo's picture was made before the dialog answered (" +
                       WritePpm("e2e-preview-large.ppm", shown) + ")");
     Step("the large photo selected: the dialog answers while its picture is made");
-    Check(Inspect({"select", Title, "Detail.bmp"}) == std::vector<std::string>{"selected"}, "cannot select the detail picture");
+    Check(AskWindows({"select", Title, "Detail.bmp"}) == std::vector<std::string>{"selected"}, "cannot select the detail picture");
     const Bitmap detailShown = LoadBoardPicture(other + "/Detail.bmp");
     if (!WaitUntil(10, [&] { return (shown = paneShown()).Pixels == detailShown.Pixels; }))
         throw Failure("the pane does not show the newer selection as the board does (" + WritePpm("e2e-preview.ppm", shown) + ")");
@@ -1340,10 +1340,10 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     }
     Step("a newer selection: its picture shown, pixel for pixel, and the large photo's never");
     // Closed while the large photo previews, by a picture named in it.
-    Check(Inspect({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
-    Check(Inspect({"settext", Title, FileName, WindowsPath(other) + "\\Detail.bmp"}) == std::vector<std::string>{"set"},
+    Check(AskWindows({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
+    Check(AskWindows({"settext", Title, FileName, WindowsPath(other) + "\\Detail.bmp"}) == std::vector<std::string>{"set"},
           "cannot type into the dialog");
-    Check(Inspect({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
+    Check(AskWindows({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
     Check(WaitUntil(5, [&] { return !SystemWindowOf(Title); }), "Open did not close the dialog");
     Game played(x, program, LoadBoardPicture(other + "/Detail.bmp"));
     played.WaitForMain();
@@ -1396,11 +1396,11 @@ int main(int argc, char* argv[])
                      "  starts PROGRAM at device pixel ratio 2 beside FOLDER's overlays\n"
                      "       %s --board PROGRAM FOLDER PICTURE\n"
                      "  only the first board, pixel for pixel, and a slide\n"
-                     "       %s --wine [--ratio-2 | --board] PROGRAM FOLDER [PICTURE [RUNS GEOMETRY INSPECT]]\n"
+                     "       %s --wine [--ratio-2 | --board] PROGRAM FOLDER [PICTURE [RUNS GEOMETRY QUERY]]\n"
                      "  the same with PROGRAM the Windows build, started by wine with Wine's settings from the\n"
                      "  environment and no window manager; the whole game takes RUNS, the folder where the\n"
                      "  program the Wine prefix opens .txt and .url files with leaves a record per launch,\n"
-                     "  GEOMETRY, the Windows program that tells where Windows has a window, and INSPECT, the\n"
+                     "  GEOMETRY, the Windows program that tells where Windows has a window, and QUERY, the\n"
                      "  one that tells what Windows knows of a window and acts on its controls.\n"
                      "  At ratio 2 the device pixel ratio comes from the prefix's dpi (192).\n",
                      argv[0], argv[0], argv[0], argv[0]);
@@ -1418,7 +1418,7 @@ int main(int argc, char* argv[])
             const Bitmap picture = LoadBoardPicture(folder + "/" + arguments[2]);
             if (UnderWine) {
                 WindowsGeometryTool = arguments[4];
-                WindowsInspectTool = arguments[5];
+                WindowsQueryTool = arguments[5];
             }
             std::string manager = x.WindowManager();
             if (!UnderWine && count == 4) {

@@ -11,19 +11,19 @@
 # The game runs from a copy of the unpacked zip's folder inside a folder named in Greek, Japanese
 # and an emoji, alone: no WINEPATH, so a DLL missing from the zip stops it.
 #
-# Usage: run.sh DRIVER DIST [OPENER GEOMETRY INSPECT]
+# Usage: run.sh DRIVER DIST [OPENER GEOMETRY QUERY]
 #   DRIVER    the host build's tests/e2e/e2e_driver
 #   DIST      the unpacked zip's folder: Pictaria.exe, its DLLs, Images/, ReadMe.txt, ...
 #   OPENER    the stand-in opener, Opener.cpp built for Windows
 #   GEOMETRY  Geometry.cpp built for Windows, which tells where Windows has a window
-#   INSPECT   Inspect.cpp built for Windows, which tells what Windows knows of a window
+#   QUERY   Query.cpp built for Windows, which tells what Windows knows of a window
 #   Left out, the three are built here with mingw-w64.
 # Screenshots of a failure are left, as PNG, in the folder the script is run in.
 set -euo pipefail
 
 if [ "${1:-}" != --inside ]; then
   [ $# -eq 2 ] || [ $# -eq 5 ] || { sed -n '2,/^set -e/p' "$0" | sed '$d'; exit 2; }
-  driver=$1 dist=$2 opener=${3:-} geometry=${4:-} inspect=${5:-}
+  driver=$1 dist=$2 opener=${3:-} geometry=${4:-} query=${5:-}
   if [ ! -x "$driver" ]; then
     echo "FAIL: the end-to-end driver $driver is missing: it is a Linux program of the host build;"
     echo "build it there first (cmake --build build --target e2e_driver, or make check)"
@@ -41,15 +41,15 @@ if [ "${1:-}" != --inside ]; then
   }
   trap cleanup EXIT
   if [ -z "$opener" ]; then
-    opener=$work/built-opener.exe geometry=$work/built-geometry.exe inspect=$work/built-inspect.exe
+    opener=$work/built-opener.exe geometry=$work/built-geometry.exe query=$work/built-query.exe
     x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -mwindows -static -o "$opener" "$(dirname "$0")/Opener.cpp"
     x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -o "$geometry" "$(dirname "$0")/Geometry.cpp"
-    x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -o "$inspect" "$(dirname "$0")/Inspect.cpp"
+    x86_64-w64-mingw32-g++-posix -std=c++20 -O2 -municode -static -o "$query" "$(dirname "$0")/Query.cpp"
   fi
   # One screen for every part: at 192 dpi the main window is twice as large.
   status=0
   xvfb-run -a -s "-screen 0 2048x1536x24" \
-    "$0" --inside "$(realpath "$driver")" "$(realpath "$dist")" "$(realpath "$opener")" "$(realpath "$geometry")" "$(realpath "$inspect")" "$work" ||
+    "$0" --inside "$(realpath "$driver")" "$(realpath "$dist")" "$(realpath "$opener")" "$(realpath "$geometry")" "$(realpath "$query")" "$work" ||
     status=$?
   # Screenshots the driver left: as PNG, with their paths.
   for shot in e2e-*.ppm; do
@@ -60,7 +60,7 @@ if [ "${1:-}" != --inside ]; then
 fi
 
 shift
-driver=$1 dist=$2 opener=$3 geometry=$4 inspect=$5 work=$6
+driver=$1 dist=$2 opener=$3 geometry=$4 query=$5 work=$6
 # Wine's processes end before the X server they draw on.
 trap 'wineserver -k 2>/dev/null || true' EXIT
 here=$(cd "$(dirname "$0")" && pwd)
@@ -129,7 +129,7 @@ only Garden.jpg
 wineserver -w
 "$here/snapshot.py" "$WINEPREFIX" "$game" "$HOME" > "$work/before"
 step "the whole game"
-"$driver" --wine "$game/Pictaria.exe" "$game" Images/Garden.jpg "$work/opener/runs" "$geometry" "$inspect"
+"$driver" --wine "$game/Pictaria.exe" "$game" Images/Garden.jpg "$work/opener/runs" "$geometry" "$query"
 
 step "nothing written"
 wineserver -w

@@ -1,4 +1,4 @@
-// tests/windows/e2e/Inspect.cpp: what Windows knows of the game's windows that the X server does
+// tests/windows/e2e/Query.cpp: what Windows knows of the game's windows that the X server does
 // not, for the end-to-end driver: a window's class, owner and extended style, its controls, the
 // screen place of a control, the files a dialog's list shows; and a few of the player's acts that
 // need the window's own messages (a name typed into a control, a button, a file selected in the
@@ -167,7 +167,7 @@ int wmain(int argc, wchar_t* argv[])
 {
     SetProcessDpiAwarenessContext(DPI_AWARENESS_CONTEXT_PER_MONITOR_AWARE_V2) || SetProcessDPIAware();
     if (argc < 3) {
-        std::fprintf(stderr, "usage: inspect COMMAND TITLE [ARGUMENTS]\n");
+        std::fprintf(stderr, "usage: query COMMAND TITLE [ARGUMENTS]\n");
         return 2;
     }
     const std::wstring command = argv[1];
@@ -224,7 +224,7 @@ int wmain(int argc, wchar_t* argv[])
                                 ? "moved"
                                 : "none");
     } else {
-        std::fprintf(stderr, "inspect: unknown command or arguments\n");
+        std::fprintf(stderr, "query: unknown command or arguments\n");
         return 2;
     }
     return 0;
