@@ -16,28 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-std::string GetCurrentDirectory()
-{
-    std::error_code error;
-    const std::filesystem::path current = std::filesystem::current_path(error);
-    return error ? std::string() : current.native();
-}
-
-bool SetCurrentDirectory(const std::string& folder)
-{
-    return ::chdir(folder.c_str()) == 0;
-}
-
-QString NameText(const std::string& name)
-{
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
-
-std::string NameBytes(const QString& text)
-{
-    return QFile::encodeName(text).toStdString();
-}
-
 namespace {
 
 // Up to limit bytes from the start of the file; empty when it cannot be read.
