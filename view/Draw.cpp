@@ -77,20 +77,10 @@ std::string ComposePlayingBoard()
     return text;
 }
 
-void DrawSolvedBoard()
+// Composes GridBitmap as the game stands and returns the board lines of the text view.
+std::string ComposeBoard()
 {
-    MainWindow->SetLabelText(GameWindow::Label1, ComposeSolvedBoard() + "\n");
-    MainWindow->SetBoardPicture(GameState.GridBitmap);
-    AppendKeyLegend();
-    WriteScoreLabels();
-}
-
-void DrawPlayingBoard()
-{
-    MainWindow->SetLabelText(GameWindow::Label1, ComposePlayingBoard() + "\n");
-    MainWindow->SetBoardPicture(GameState.GridBitmap);
-    WriteScoreLabels();
-    AppendKeyLegend();
+    return GameState.Solved ? ComposeSolvedBoard() : ComposePlayingBoard();
 }
 
 }   // namespace
@@ -102,10 +92,12 @@ std::string ElapsedTimeText()
 
 void DrawBoard()
 {
-    if (GameState.Solved)
-        DrawSolvedBoard();
-    else
-        DrawPlayingBoard();
+    // The legend is appended to the text view, so it comes after the board lines; the score
+    // labels are apart from both.
+    MainWindow->SetLabelText(GameWindow::Label1, ComposeBoard() + "\n");
+    MainWindow->SetBoardPicture(GameState.GridBitmap);
+    WriteScoreLabels();
+    AppendKeyLegend();
 }
 
 void SetBoardScale(std::int32_t scale)
@@ -120,10 +112,7 @@ void SetBoardScale(std::int32_t scale)
     GameState.GridBitmap.SetSize(BoardWidth * scale, BoardHeight * scale);
     ScalePuzzlePicture();
     // Only the picture changes: the texts, the game and its clock are left as they are.
-    if (GameState.Solved)
-        ComposeSolvedBoard();
-    else
-        ComposePlayingBoard();
+    ComposeBoard();
     MainWindow->SetBoardPicture(GameState.GridBitmap);
 }
 
