@@ -30,13 +30,13 @@ std::string ComposeSolvedBoard()
 {
     const std::int32_t scale = GameState.BoardScale;
     std::string text;
-    for (std::int32_t r = 0; r < GridRows; ++r) {
+    for (std::int32_t row = 0; row < GridRows; ++row) {
         std::string line;
-        for (std::int32_t c = 0; c < GridColumns; ++c) {
-            const auto cell = std::size_t(CellIndex(c, r));
+        for (std::int32_t column = 0; column < GridColumns; ++column) {
+            const auto cell = std::size_t(CellIndex(column, row));
             line += ' ';
             line += Digit(GameState.TileLabels[cell]);
-            Draw(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale, GameState.TileBitmaps[cell]);
+            Draw(GameState.GridBitmap, CellLeft(column) * scale, CellTop(row) * scale, GameState.TileBitmaps[cell]);
         }
         text += line + "\n";
     }
@@ -47,17 +47,17 @@ std::string ComposePlayingBoard()
 {
     const std::int32_t scale = GameState.BoardScale;
     std::string text;
-    for (std::int32_t r = 0; r < GridRows; ++r) {
+    for (std::int32_t row = 0; row < GridRows; ++row) {
         std::string line;
-        for (std::int32_t c = 0; c < GridColumns; ++c) {
-            const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
+        for (std::int32_t column = 0; column < GridColumns; ++column) {
+            const std::int8_t piece = GameState.Board[std::size_t(CellIndex(column, row))];
             line += ' ';
             if (piece == BlankCell) {
-                FillRect(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale,
-                         (CellLeft(c) + TileWidth) * scale, (CellTop(r) + TileHeight) * scale, EmptyCellBrush);
+                FillRect(GameState.GridBitmap, CellLeft(column) * scale, CellTop(row) * scale,
+                         (CellLeft(column) + TileWidth) * scale, (CellTop(row) + TileHeight) * scale, EmptyCellBrush);
                 line += '_';
             } else {
-                Draw(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale,
+                Draw(GameState.GridBitmap, CellLeft(column) * scale, CellTop(row) * scale,
                      GameState.TileBitmaps[std::size_t(piece)]);
                 line += Digit(GameState.TileLabels[std::size_t(piece)]);
             }
@@ -67,12 +67,12 @@ std::string ComposePlayingBoard()
 
     // An overlay is enlarged pixel for pixel, never smoothed, so its magenta stays exact.
     if (GameState.ShowNumbers)
-        for (std::int32_t r = 0; r < GridRows; ++r)
-            for (std::int32_t c = 0; c < GridColumns; ++c) {
-                const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
+        for (std::int32_t row = 0; row < GridRows; ++row)
+            for (std::int32_t column = 0; column < GridColumns; ++column) {
+                const std::int8_t piece = GameState.Board[std::size_t(CellIndex(column, row))];
                 if (piece != BlankCell)
-                    DrawEnlarged(GameState.GridBitmap, (CellLeft(c) + OverlayInset) * scale,
-                                 (CellTop(r) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)], scale);
+                    DrawEnlarged(GameState.GridBitmap, (CellLeft(column) + OverlayInset) * scale,
+                                 (CellTop(row) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)], scale);
             }
     return text;
 }
