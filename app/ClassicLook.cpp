@@ -179,9 +179,9 @@ QPalette ClassicPalette()
     palette.setColor(QPalette::HighlightedText, cl::White);
     palette.setColor(QPalette::ToolTipBase, QColor(255, 255, 225));
     palette.setColor(QPalette::ToolTipText, cl::Black);
-    for (int role = 0; role < QPalette::NColorRoles; ++role) {
-        const auto r = static_cast<QPalette::ColorRole>(role);
-        palette.setColor(QPalette::Disabled, r, palette.color(QPalette::Active, r));
+    for (int index = 0; index < QPalette::NColorRoles; ++index) {
+        const auto role = static_cast<QPalette::ColorRole>(index);
+        palette.setColor(QPalette::Disabled, role, palette.color(QPalette::Active, role));
     }
     return palette;
 }

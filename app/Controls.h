@@ -145,7 +145,6 @@ public:
     void SetPicture(const QImage& picture);
     // A picture whose pixels are made when it is first drawn or asked for.
     void SetPicture(std::function<QImage()> make);
-    bool PictureMade() const { return !make_; }
 
     // Every press of a mouse button, the second press of a double click included, in the
     // control's own pixels: the layout pixel of the picture pixel drawn under the pointer.

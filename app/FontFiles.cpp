@@ -59,10 +59,10 @@ bool Rename(QByteArray& font, const QString& from, const QString& to)
         const qsizetype length = u16(record + 8), at = strings + u16(record + 10);
         if ((id != 1 && id != 4 && id != 16) || at + length > name.offset + name.length)
             continue;
-        const bool mac = u16(record) == 1;
-        const QByteArray was = mac ? from.toLatin1() : utf16(from);
+        const bool macRoman = u16(record) == 1;
+        const QByteArray was = macRoman ? from.toLatin1() : utf16(from);
         if (font.mid(at, length) == was) {
-            font.replace(at, length, mac ? to.toLatin1() : utf16(to));
+            font.replace(at, length, macRoman ? to.toLatin1() : utf16(to));
             renamed = true;
         }
     }

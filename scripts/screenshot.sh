@@ -29,13 +29,20 @@ xvfb-run -a -s "-screen 0 $((1024 * scale))x$((768 * scale))x24" bash -c '
   set -euo pipefail
   title="Pictaria - Quillmoor Studios"
   wait_for() { for _ in $(seq 100); do "$@" >/dev/null 2>&1 && return 0; sleep 0.1; done; return 1; }
-  openbox & manager=$!
-  wait_for sh -c "xprop -root _NET_SUPPORTING_WM_CHECK | grep -q window"
+  fail() { echo "$1" >&2; kill "${game:-}" "$manager" 2>/dev/null || true; exit 1; }
+  # openbox names itself on the root window as soon as it takes the screen, before it listens
+  # for windows: a window shown in between is never mapped, and the shot is the black screen.
+  # Its start-up command runs once it listens.
+  openbox --startup "touch \"$work/manager-ready\"" & manager=$!
+  wait_for test -e "$work/manager-ready" || fail "openbox did not start."
   (cd "$work" && QT_SCALE_FACTOR=$scale exec "$program") & game=$!
-  wait_for xwininfo -name "$title"
+  wait_for xwininfo -name "$title" || fail "The game did not open its window."
+  window=$(xwininfo -name "$title" | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
+  # Shown, framed and active, as the player sees it.
+  wait_for sh -c "xprop -root _NET_ACTIVE_WINDOW | grep -q \"# $window\$\"" ||
+    fail "The window of the game was not shown and made active."
   sleep 1.5   # the first paint, and the menu bar settled
   # The frame openbox drew around it: the ancestor of the window that is a child of the root.
-  window=$(xwininfo -name "$title" | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
   root=$(xwininfo -root | sed -n "s/.*Window id: \(0x[0-9a-f]*\).*/\1/p")
   while parent=$(xwininfo -children -id "$window" | sed -n "s/.*Parent window id: \(0x[0-9a-f]*\).*/\1/p") &&
         [ "$parent" != "$root" ]; do

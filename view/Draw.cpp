@@ -30,13 +30,13 @@ std::string ComposeSolvedBoard()
 {
     const std::int32_t scale = GameState.BoardScale;
     std::string text;
-    for (std::int32_t r = 0; r < GridRows; ++r) {
+    for (std::int32_t row = 0; row < GridRows; ++row) {
         std::string line;
-        for (std::int32_t c = 0; c < GridColumns; ++c) {
-            const auto cell = std::size_t(CellIndex(c, r));
+        for (std::int32_t column = 0; column < GridColumns; ++column) {
+            const auto cell = std::size_t(CellIndex(column, row));
             line += ' ';
             line += Digit(GameState.TileLabels[cell]);
-            Draw(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale, GameState.TileBitmaps[cell]);
+            Draw(GameState.GridBitmap, CellLeft(column) * scale, CellTop(row) * scale, GameState.TileBitmaps[cell]);
         }
         text += line + "\n";
     }
@@ -47,17 +47,17 @@ std::string ComposePlayingBoard()
 {
     const std::int32_t scale = GameState.BoardScale;
     std::string text;
-    for (std::int32_t r = 0; r < GridRows; ++r) {
+    for (std::int32_t row = 0; row < GridRows; ++row) {
         std::string line;
-        for (std::int32_t c = 0; c < GridColumns; ++c) {
-            const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
+        for (std::int32_t column = 0; column < GridColumns; ++column) {
+            const std::int8_t piece = GameState.Board[std::size_t(CellIndex(column, row))];
             line += ' ';
             if (piece == BlankCell) {
-                FillRect(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale,
-                         (CellLeft(c) + TileWidth) * scale, (CellTop(r) + TileHeight) * scale, EmptyCellBrush);
+                FillRect(GameState.GridBitmap, CellLeft(column) * scale, CellTop(row) * scale,
+                         (CellLeft(column) + TileWidth) * scale, (CellTop(row) + TileHeight) * scale, EmptyCellBrush);
                 line += '_';
             } else {
-                Draw(GameState.GridBitmap, CellLeft(c) * scale, CellTop(r) * scale,
+                Draw(GameState.GridBitmap, CellLeft(column) * scale, CellTop(row) * scale,
                      GameState.TileBitmaps[std::size_t(piece)]);
                 line += Digit(GameState.TileLabels[std::size_t(piece)]);
             }
@@ -67,30 +67,20 @@ std::string ComposePlayingBoard()
 
     // An overlay is enlarged pixel for pixel, never smoothed, so its magenta stays exact.
     if (GameState.ShowNumbers)
-        for (std::int32_t r = 0; r < GridRows; ++r)
-            for (std::int32_t c = 0; c < GridColumns; ++c) {
-                const std::int8_t piece = GameState.Board[std::size_t(CellIndex(c, r))];
+        for (std::int32_t row = 0; row < GridRows; ++row)
+            for (std::int32_t column = 0; column < GridColumns; ++column) {
+                const std::int8_t piece = GameState.Board[std::size_t(CellIndex(column, row))];
                 if (piece != BlankCell)
-                    DrawEnlarged(GameState.GridBitmap, (CellLeft(c) + OverlayInset) * scale,
-                                 (CellTop(r) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)], scale);
+                    DrawEnlarged(GameState.GridBitmap, (CellLeft(column) + OverlayInset) * scale,
+                                 (CellTop(row) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)], scale);
             }
     return text;
 }
 
-void DrawSolvedBoard()
+// Composes GridBitmap as the game stands and returns the board lines of the text view.
+std::string ComposeBoard()
 {
-    MainWindow->SetLabelText(GameWindow::Label1, ComposeSolvedBoard() + "\n");
-    MainWindow->SetBoardPicture(GameState.GridBitmap);
-    AppendKeyLegend();
-    WriteScoreLabels();
-}
-
-void DrawPlayingBoard()
-{
-    MainWindow->SetLabelText(GameWindow::Label1, ComposePlayingBoard() + "\n");
-    MainWindow->SetBoardPicture(GameState.GridBitmap);
-    WriteScoreLabels();
-    AppendKeyLegend();
+    return GameState.Solved ? ComposeSolvedBoard() : ComposePlayingBoard();
 }
 
 }   // namespace
@@ -102,10 +92,12 @@ std::string ElapsedTimeText()
 
 void DrawBoard()
 {
-    if (GameState.Solved)
-        DrawSolvedBoard();
-    else
-        DrawPlayingBoard();
+    // The legend is appended to the text view, so it comes after the board lines; the score
+    // labels are apart from both.
+    MainWindow->SetLabelText(GameWindow::Label1, ComposeBoard() + "\n");
+    MainWindow->SetBoardPicture(GameState.GridBitmap);
+    WriteScoreLabels();
+    AppendKeyLegend();
 }
 
 void SetBoardScale(std::int32_t scale)
@@ -120,10 +112,7 @@ void SetBoardScale(std::int32_t scale)
     GameState.GridBitmap.SetSize(BoardWidth * scale, BoardHeight * scale);
     ScalePuzzlePicture();
     // Only the picture changes: the texts, the game and its clock are left as they are.
-    if (GameState.Solved)
-        ComposeSolvedBoard();
-    else
-        ComposePlayingBoard();
+    ComposeBoard();
     MainWindow->SetBoardPicture(GameState.GridBitmap);
 }
 

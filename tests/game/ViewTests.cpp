@@ -33,30 +33,13 @@ class ViewTests : public QObject, private GameFixture {
 
     std::array<Bitmap, 9> tiles;   // the tiles as made here, by piece, apart from the game's copies
 
-    // The board picture expected from GameState: the tiles, then where asked each piece's
-    // overlay at (2, 2) of its tile without its magenta.
-    Bitmap ExpectedPicture(bool overlays) const
+    // The board picture expected from GameState, drawn from the given tiles, made at scale device
+    // pixels per board pixel: the tiles, then where asked each piece's overlay without its
+    // magenta, each overlay pixel covering a scale x scale block two board pixels in from its
+    // cell's corner.
+    static Bitmap ExpectedPicture(bool overlays, const std::array<Bitmap, 9>& drawnTiles, int scale = 1)
     {
-        Bitmap expected = ExpectedBoard(tiles, ArrangementOf(GameState.Board), GameState.Solved);
-        if (!overlays || GameState.Solved)
-            return expected;
-        for (int cell = 0; cell < CellCount; ++cell) {
-            const std::int8_t piece = GameState.Board[std::size_t(cell)];
-            if (piece == BlankCell)
-                continue;
-            for (int y = 0; y < 5; ++y)
-                for (int x = 0; x < 6; ++x)
-                    if (OverlayPixel(piece, x, y) != clFuchsia)
-                        expected.Row(CellTop(cell / 3) + 2 + y)[CellLeft(cell % 3) + 2 + x] = OverlayPixel(piece, x, y);
-        }
-        return expected;
-    }
-
-    // The same at scale device pixels per board pixel, from tiles made at that scale: each
-    // overlay pixel covers a scale x scale block, two board pixels in from its cell's corner.
-    static Bitmap ExpectedPicture(bool overlays, const std::array<Bitmap, 9>& scaledTiles, int scale)
-    {
-        Bitmap expected = ExpectedBoard(scaledTiles, ArrangementOf(GameState.Board), GameState.Solved);
+        Bitmap expected = ExpectedBoard(drawnTiles, ArrangementOf(GameState.Board), GameState.Solved);
         if (!overlays || GameState.Solved)
             return expected;
         for (int cell = 0; cell < CellCount; ++cell) {
@@ -133,7 +116,7 @@ private slots:
     {
         SetBoard("4 1 2 5 _ 3 7 8 6");
         DrawBoard();
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
         QCOMPARE(Text(), QString(" 4 1 2\n 5 _ 3\n 7 8 6\n\n"
                                  "W = Slide tile up\nA = Slide tile left\nS = Slide tile down\nD = Slide tile right\nx = Exit Program\n"));
     }
@@ -143,7 +126,7 @@ private slots:
         SetBoard("4 1 2 5 _ 3 7 8 6");
         GameState.ShowNumbers = true;
         DrawBoard();
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true, tiles));
     }
 
     void everyCellIsRepaintedOnEveryDraw()
@@ -154,7 +137,7 @@ private slots:
         GameState.ShowNumbers = false;
         SetBoard("1 2 3 4 5 6 7 _ 8");
         DrawBoard();
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
     }
 
     void solvedPictureIsWholeWithoutOverlays()
@@ -163,7 +146,7 @@ private slots:
         GameState.Solved = true;
         GameState.MoveCount = 37;
         DrawBoard();
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
         QCOMPARE(Text(), QString(" 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved the puzzle in 37 moves!\n\nN = New Game\nx = Exit Program"));
     }
 
@@ -215,7 +198,7 @@ private slots:
         QCOMPARE(window.boardAssignments, draws + 1);
 
         SetBoardScale(1);
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true, tiles));
 
         GameState.Solved = true;
         SetBoardScale(3);
@@ -270,7 +253,7 @@ private slots:
         QVERIFY(GameState.ShowNumbers);
         QVERIFY(window.menuMark);
         QCOMPARE(window.boardAssignments, ++draws);
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(true, tiles));
 
         // The menu item toggles: the box is set from code, which re-enters its handler harmlessly.
         ShowTileNumbers1Click(window);
@@ -279,7 +262,7 @@ private slots:
         QVERIFY(!window.menuMark);
         QCOMPARE(window.checkBoxClicks, 1);
         QCOMPARE(window.boardAssignments, ++draws);
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
 
         // Nothing to change, nothing redrawn.
         SetShowNumbers(window, false);
@@ -292,7 +275,7 @@ private slots:
         ShowTileNumbers1Click(window);
         QVERIFY(window.checkBox);
         QVERIFY(window.menuMark);
-        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false));
+        COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
     }
 };
 

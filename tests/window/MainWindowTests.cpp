@@ -6,7 +6,6 @@
 #include "app/OpenPictureDialog.h"
 #include "app/PicturePreview.h"
 #include "app/Timer.h"
-#include "app/WinMain.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
 #include "engine/Setup.h"
@@ -35,7 +34,6 @@
 #include <QFontInfo>
 #include <QGuiApplication>
 #include <QMenu>
-#include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QTemporaryDir>
@@ -43,7 +41,6 @@
 #include <QWindow>
 
 #include <array>
-#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <stdexcept>
@@ -101,24 +98,6 @@ QStringList Captions(QMenu* menu)
     for (QAction* action : menu->actions())
         captions << (action->isSeparator() ? QStringLiteral("-") : action->text());
     return captions;
-}
-
-struct ChildRun {
-    int status = -1;
-    QString output;
-};
-
-// Runs this executable again as a copy of the program, so that a process exit can be watched.
-ChildRun RunChild(const QString& mode)
-{
-    QProcess child;
-    child.start(QCoreApplication::applicationFilePath(), {QStringLiteral("--child"), mode});
-    const bool finished = child.waitForFinished(60000);
-    ChildRun run;
-    run.output = QString::fromUtf8(child.readAllStandardOutput());
-    if (finished && child.exitStatus() == QProcess::NormalExit)
-        run.status = child.exitCode();
-    return run;
 }
 
 // Clicks a file in the dialog's list of files (the list or the detail view, whichever shows)
@@ -205,9 +184,6 @@ private slots:
     void busyCursorWhileAPictureLoads();
     void picturesUnderFoldersNamedInBytes_data();
     void picturesUnderFoldersNamedInBytes();
-    void exitStatuses();
-    void startUpFailureIsShownAndEndsWithZero();
-    void failedCreationEventIsShownAndTheWindowOpens();
 
 private:
     QString gameTimerTextAtCreation;
@@ -1061,89 +1037,9 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     QVERIFY(std::filesystem::current_path() == PathOfName(folder));   // by elements, whichever separator
 }
 
-void MainWindowTests::exitStatuses()
-{
-    const ChildRun exit = RunChild(QStringLiteral("exit"));
-    QCOMPARE(exit.status, 1);
-    QVERIFY2(!exit.output.contains(QStringLiteral("WinMain returned")), "Exit let WinMain return");
-
-    const ChildRun close = RunChild(QStringLiteral("close"));
-    QCOMPARE(close.status, 0);
-    QVERIFY(close.output.contains(QStringLiteral("WinMain returned 0")));
-}
-
-void MainWindowTests::startUpFailureIsShownAndEndsWithZero()
-{
-    const ChildRun failed = RunChild(QStringLiteral("startup-error"));
-    QCOMPARE(failed.status, 0);
-    QVERIFY2(failed.output.contains(QStringLiteral("box: Pictaria - Quillmoor Studios|"
-                                                   "The main window's logo cannot be read.|critical|1")),
-             qPrintable(failed.output));
-    QVERIFY(failed.output.contains(QStringLiteral("frmMain: none")));
-    QVERIFY(failed.output.contains(QStringLiteral("WinMain returned 0")));
-}
-
-void MainWindowTests::failedCreationEventIsShownAndTheWindowOpens()
-{
-    // Started where there is no Images folder: loading the first overlay fails inside FormCreate.
-    const ChildRun run = RunChild(QStringLiteral("no-overlays"));
-    QCOMPARE(run.status, 0);
-    QVERIFY2(run.output.contains(QStringLiteral("box: Pictaria - Quillmoor Studios|"
-                                                "Cannot open file Images/Numbers/1.bmp.|critical|1")),
-             qPrintable(run.output));
-    QVERIFY(run.output.contains(QStringLiteral("frmMain: created")));
-    QVERIFY(run.output.contains(QStringLiteral("WinMain returned 0")));
-}
-
-// The program's start-up in a child process, with a player who ends it in the way mode says.
-// Outside any namespace, as the resource clean-up declares a global function.
-static int RunAsProgram(const QString& mode)
-{
-    if (mode == QStringLiteral("close") || mode == QStringLiteral("no-overlays")) {
-        PollUntil(
-            20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
-    } else {
-        // Alt+G on the active main window until the Game menu is open, then its Exit by its key.
-        const auto menuOpen = [] {
-            if (!frmMain || !frmMain->isActiveWindow())
-                return false;
-            if (QApplication::activePopupWidget())
-                return true;
-            QTest::keyClick(frmMain, Qt::Key_G, Qt::AltModifier);
-            return false;
-        };
-        PollUntil(20, menuOpen, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X); });
-    }
-    // A player who cannot end it lets the loop end with a status the test does not expect.
-    QTimer guard;
-    guard.setSingleShot(true);
-    QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
-    guard.start(20000);
-
-    SeenBox box;
-    QTemporaryDir empty;
-    if (mode == QStringLiteral("startup-error")) {
-        Q_CLEANUP_RESOURCE(stored_pictures);
-        AnswerNextBox(&box);
-    } else if (mode == QStringLiteral("no-overlays")) {
-        QDir::setCurrent(empty.path());
-        AnswerNextBox(&box);
-    }
-    const int status = WinMain();
-    if (box.seen)
-        std::printf("box: %s|%s|%s|%d\n", qPrintable(box.title), qPrintable(box.text),
-                    box.icon == QMessageBox::Critical ? "critical" : "other", int(box.buttons));
-    std::printf("frmMain: %s\n", frmMain ? "created" : "none");
-    std::printf("WinMain returned %d\n", status);
-    std::fflush(stdout);
-    return status;
-}
-
 int main(int argc, char* argv[])
 {
     TApplication application(argc, argv);
-    if (argc == 3 && qstrcmp(argv[1], "--child") == 0)
-        return RunAsProgram(QString::fromLatin1(argv[2]));
     MainWindowTests tests;
     return QTest::qExec(&tests, argc, argv);
 }

@@ -40,7 +40,7 @@ QRgb DetailPixel(int x, int y)
 // The board pixel that device pixel index of the window shows along one axis, for a board made
 // at scale device pixels per layout pixel whose corner lies at device position corner (between
 // device pixels at a fractional ratio): the one nearest the device pixel's centre.
-int Sampled(int device, qreal corner, int scale, qreal ratio)
+int BoardPixelShown(int device, qreal corner, int scale, qreal ratio)
 {
     return int(std::floor((device + 0.5 - corner) * scale / ratio));
 }
@@ -116,17 +116,17 @@ class ScaleTests : public QObject {
         QVERIFY(right <= shot.width() && bottom <= shot.height());
         for (int Y = top; Y < bottom; ++Y)
             for (int X = left; X < right; ++X) {
-                const int bx = Sampled(X, corner.x(), scale, ratio), by = Sampled(Y, corner.y(), scale, ratio);
-                QVERIFY(bx >= 0 && bx < width && by >= 0 && by < height);
-                const int cell = bx / (107 * scale) + 3 * (by / (80 * scale));
+                const int boardX = BoardPixelShown(X, corner.x(), scale, ratio), boardY = BoardPixelShown(Y, corner.y(), scale, ratio);
+                QVERIFY(boardX >= 0 && boardX < width && boardY >= 0 && boardY < height);
+                const int cell = boardX / (107 * scale) + 3 * (boardY / (80 * scale));
                 const std::int8_t piece = GameState.Board[std::size_t(cell)];
                 QRgb expected = qRgb(255, 255, 255);
                 if (piece != BlankCell) {
                     // The piece's own part of the picture, each board pixel by the rounding rule.
-                    const int px = (piece % 3) * 107 * scale + bx % (107 * scale);
-                    const int py = (piece / 3) * 80 * scale + by % (80 * scale);
-                    expected = detail.pixel(int(std::int64_t(px) * detail.width() / width),
-                                            int(std::int64_t(py) * detail.height() / height));
+                    const int pictureX = (piece % 3) * 107 * scale + boardX % (107 * scale);
+                    const int pictureY = (piece / 3) * 80 * scale + boardY % (80 * scale);
+                    expected = detail.pixel(int(std::int64_t(pictureX) * detail.width() / width),
+                                            int(std::int64_t(pictureY) * detail.height() / height));
                 }
                 if (shot.pixel(X, Y) != expected)
                     QFAIL(qPrintable(QString("device pixel (%1, %2) of the window is %3, expected %4")
@@ -218,15 +218,15 @@ void ScaleTests::pressesGoToTheCellDrawnUnderThem()
         return pressed;
     };
     const int middleX = int(corner.x() + 20 * ratio), middleY = int(corner.y() + 20 * ratio);
-    for (int c = 1; c < 3; ++c) {
-        const int border = int(std::round(corner.x() + 107 * c * ratio));
+    for (int column = 1; column < 3; ++column) {
+        const int border = int(std::round(corner.x() + 107 * column * ratio));
         for (int X = border - 3; X <= border + 3; ++X)
-            QCOMPARE(press(X, middleY).x(), Sampled(X, corner.x(), scale, ratio) / scale);
+            QCOMPARE(press(X, middleY).x(), BoardPixelShown(X, corner.x(), scale, ratio) / scale);
     }
-    for (int r = 1; r < 3; ++r) {
-        const int border = int(std::round(corner.y() + 80 * r * ratio));
+    for (int row = 1; row < 3; ++row) {
+        const int border = int(std::round(corner.y() + 80 * row * ratio));
         for (int Y = border - 3; Y <= border + 3; ++Y)
-            QCOMPARE(press(middleX, Y).y(), Sampled(Y, corner.y(), scale, ratio) / scale);
+            QCOMPARE(press(middleX, Y).y(), BoardPixelShown(Y, corner.y(), scale, ratio) / scale);
     }
     grid->OnMouseDown = handler;
 }

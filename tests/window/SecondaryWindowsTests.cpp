@@ -8,6 +8,7 @@
 #include "app/Menus.h"
 #include "app/Timer.h"
 #include "engine/Board.h"
+#include "tests/game/AllocationProbe.h"
 #include "tests/window/ByteNames.h"
 #include "tests/support/InFolder.h"
 #include "tests/support/JpegSupport.h"
@@ -222,10 +223,23 @@ void SecondaryWindowsTests::splashSettings()
     QCOMPARE(splash->font().pixelSize(), 11);
 
     QCOMPARE(splash->imgSplash->geometry(), QRect(0, 0, 617, 231));
-    // Sized from the stored picture's header; its pixels are decoded when it is first drawn.
-    QVERIFY(!splash->imgSplash->PictureMade());
-    QCOMPARE(splash->imgSplash->Picture().size(), QSize(617, 231));
-    QVERIFY(splash->imgSplash->PictureMade());
+    // Sized from the stored picture's header; its pixels are decoded when it is first drawn or
+    // asked for, and only then: the decoded picture is taken on the heap there, once.
+    std::size_t decoding = 0, again = 0;
+    QSize decoded;
+    {
+        const probe::PeakScope heap;
+        decoded = splash->imgSplash->Picture().size();
+        decoding = heap.Bytes();
+    }
+    {
+        const probe::PeakScope heap;
+        static_cast<void>(splash->imgSplash->Picture());
+        again = heap.Bytes();
+    }
+    QCOMPARE(decoded, QSize(617, 231));
+    QVERIFY2(decoding >= 617 * 231 * 4, qPrintable(QStringLiteral("%1 bytes").arg(decoding)));
+    QCOMPARE(again, std::size_t(0));
     QCOMPARE(splash->Label2->geometry(), QRect(160, 200, 292, 14));
     QCOMPARE(splash->Label2->Caption(), frmMain->lblCopyright->Caption());
     QCOMPARE(splash->Label2->Caption(), CopyrightNotice());

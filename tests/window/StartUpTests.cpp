@@ -1,4 +1,5 @@
-// tests/window/StartUpTests.cpp: the program as it runs: the splash and the command line, the clock, failed overlays, a session that writes nothing.
+// tests/window/StartUpTests.cpp: the program as it runs: the splash and the command line, the clock, how it ends,
+// failed overlays, a session that writes nothing.
 #include "Instructions/Instructions.h"
 #include "Main/Main.h"
 #include "Splash/Splash.h"
@@ -169,6 +170,8 @@ private slots:
     void cleanupTestCase();
     void splashArguments_data();
     void splashArguments();
+    void exitStatuses();
+    void startUpFailureIsShownAndEndsWithZero();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt_data();
     void failedOverlayIsShownAndTheGamePlaysWithoutIt();
 #ifndef _WIN32
@@ -269,48 +272,89 @@ void StartUpTests::splashArguments()
     QCOMPARE(run.samples[tick].seconds, 1);
 }
 
+void StartUpTests::exitStatuses()
+{
+    // Game, Exit ends the process at once, without WinMain returning.
+    const ChildRun exit = FinishChild(StartChild(QStringLiteral("exit"), {}));
+    QVERIFY2(exit.status == 1, qPrintable(Describe(exit)));
+    QVERIFY2(!exit.output.contains(QStringLiteral("WinMain returned")), "Exit let WinMain return");
+
+    const ChildRun close = FinishChild(StartChild(QStringLiteral("close"), {}));
+    QVERIFY2(close.status == 0, qPrintable(Describe(close)));
+    QVERIFY2(close.output.contains(QStringLiteral("WinMain returned 0")), qPrintable(Describe(close)));
+}
+
+void StartUpTests::startUpFailureIsShownAndEndsWithZero()
+{
+    // The pictures stored in the program taken away: the main window cannot be made.
+    const ChildRun failed = FinishChild(StartChild(QStringLiteral("startup-error"), {}));
+    QVERIFY2(failed.status == 0, qPrintable(Describe(failed)));
+    QVERIFY2(failed.output.contains(QStringLiteral("box: Pictaria - Quillmoor Studios|"
+                                                   "The main window's logo cannot be read.|critical|1")),
+             qPrintable(Describe(failed)));
+    QVERIFY2(failed.output.contains(QStringLiteral("frmMain: none")), qPrintable(Describe(failed)));
+    QVERIFY2(failed.output.contains(QStringLiteral("WinMain returned 0")), qPrintable(Describe(failed)));
+}
+
 void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt_data()
 {
-    QTest::addColumn<QByteArray>("third");   // what stands as 3.bmp; nothing when null
+    QTest::addColumn<bool>("images");        // whether the folder has an Images folder at all
+    QTest::addColumn<QByteArray>("third");   // what stands as 3.bmp there; nothing when null
     QTest::addColumn<QString>("message");
-    QTest::newRow("3.bmp missing") << QByteArray() << QStringLiteral("Cannot open file Images/Numbers/3.bmp.");
-    QTest::newRow("3.bmp a text file") << QByteArray("not a bitmap\n") << QStringLiteral("Bitmap image is not valid.");
+    QTest::addColumn<QString>("made");    // for each piece, whether its overlay was made
+    QTest::addColumn<QString>("drawn");   // the pieces whose numbers show
+    QTest::addColumn<QString>("picture");
+    QTest::newRow("3.bmp missing") << true << QByteArray() << QStringLiteral("Cannot open file Images/Numbers/3.bmp.")
+                                   << QStringLiteral("110000000") << QStringLiteral("1,2")
+                                   << QStringLiteral("Images/board.bmp");
+    QTest::newRow("3.bmp a text file") << true << QByteArray("not a bitmap\n") << QStringLiteral("Bitmap image is not valid.")
+                                       << QStringLiteral("110000000") << QStringLiteral("1,2")
+                                       << QStringLiteral("Images/board.bmp");
+    // The first overlay fails inside the creation event, and there is no picture to play.
+    QTest::newRow("no Images folder") << false << QByteArray() << QStringLiteral("Cannot open file Images/Numbers/1.bmp.")
+                                      << QStringLiteral("000000000") << QString() << QString();
 }
 
 void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
 {
+    QFETCH(bool, images);
     QFETCH(QByteArray, third);
     QFETCH(QString, message);
+    QFETCH(QString, made);
+    QFETCH(QString, drawn);
+    QFETCH(QString, picture);
     QTemporaryDir folder;
-    const QDir numbers(folder.filePath(QStringLiteral("Images/Numbers")));
-    QVERIFY(QDir().mkpath(numbers.path()));
-    for (int digit = 1; digit <= 9; ++digit) {
-        const QString name = QStringLiteral("%1.bmp").arg(digit);
-        if (digit != 3)
-            QVERIFY(QFile::copy(QDir::current().filePath(QStringLiteral("Images/Numbers/") + name), numbers.filePath(name)));
+    if (images) {
+        const QDir numbers(folder.filePath(QStringLiteral("Images/Numbers")));
+        QVERIFY(QDir().mkpath(numbers.path()));
+        for (int digit = 1; digit <= 9; ++digit) {
+            const QString name = QStringLiteral("%1.bmp").arg(digit);
+            if (digit != 3)
+                QVERIFY(QFile::copy(QDir::current().filePath(QStringLiteral("Images/Numbers/") + name), numbers.filePath(name)));
+        }
+        if (!third.isNull()) {
+            QFile text(numbers.filePath(QStringLiteral("3.bmp")));
+            QVERIFY(text.open(QIODevice::WriteOnly));
+            text.write(third);
+        }
+        QImage board(321, 240, QImage::Format_RGB32);
+        for (int y = 0; y < board.height(); ++y)
+            for (int x = 0; x < board.width(); ++x)
+                board.setPixel(x, y, qRgb(x * 255 / 320, 90, y * 255 / 239));
+        QVERIFY(board.save(folder.filePath(QStringLiteral("Images/board.bmp")), "BMP"));
     }
-    if (!third.isNull()) {
-        QFile text(numbers.filePath(QStringLiteral("3.bmp")));
-        QVERIFY(text.open(QIODevice::WriteOnly));
-        text.write(third);
-    }
-    QImage picture(321, 240, QImage::Format_RGB32);
-    for (int y = 0; y < picture.height(); ++y)
-        for (int x = 0; x < picture.width(); ++x)
-            picture.setPixel(x, y, qRgb(x * 255 / 320, 90, y * 255 / 239));
-    QVERIFY(picture.save(folder.filePath(QStringLiteral("Images/board.bmp")), "BMP"));
 
     const ChildRun run = FinishChild(StartChild(QStringLiteral("overlays"), {}, folder.path()));
     const auto expect = [&](const QString& line) {
         QVERIFY2(run.output.contains(line + QLatin1Char('\n')), qPrintable(QStringLiteral("no \"%1\" in %2").arg(line, Describe(run))));
     };
     QCOMPARE(run.status, 0);
-    // The standard error box, then the window opens on a game with the folder's picture.
+    // The standard error box, then the window opens on a game with the folder's picture, if any.
     expect(QStringLiteral("box: Pictaria - Quillmoor Studios|%1|critical|1").arg(message));
-    expect(QStringLiteral("picture: Images/board.bmp"));
-    // Overlays 1 and 2 were made and are drawn; none from 3 on.
-    expect(QStringLiteral("overlays made: 110000000"));
-    expect(QStringLiteral("numbers drawn on pieces: 1,2"));
+    expect(QStringLiteral("picture: ") + picture);
+    // The overlays before the failing one were made and are drawn; none from it on.
+    expect(QStringLiteral("overlays made: ") + made);
+    expect(QStringLiteral("numbers drawn on pieces: ") + drawn);
     // The box was held open for well over a second: the clock waited, and the first board the
     // player sees has not counted that time.
     expect(QStringLiteral("while the box was up: 0 seconds, clock off"));
@@ -468,7 +512,8 @@ void StartUpTests::commandLineReachesOnlyTheProgram()
 }
 
 // The program's start-up in a child process, watched from inside. Outside any namespace, as the
-// start-up reaches the windows through their global pointers.
+// start-up reaches the windows through their global pointers and the resource clean-up declares
+// a global function.
 static int RunAsProgram(const QByteArray& mode)
 {
     static QElapsedTimer clock;
@@ -478,6 +523,7 @@ static int RunAsProgram(const QByteArray& mode)
     guard.setSingleShot(true);
     QObject::connect(&guard, &QTimer::timeout, [] { QCoreApplication::exit(3); });
     guard.start(30000);
+    SeenBox startUpBox;   // a box shown before the main window
 
     if (mode == "watch") {
         const QSize screen = QGuiApplication::primaryScreen()->geometry().size();
@@ -556,6 +602,23 @@ static int RunAsProgram(const QByteArray& mode)
                               QPoint(CellLeft(above % GridColumns) + TileWidth / 2, CellTop(above / GridColumns) + TileHeight / 2));
             std::printf("moves: %u, clock %s\n", GameState.MoveCount, frmMain->tGameTimer->Enabled() ? "on" : "off");
             frmMain->close(); });
+    } else if (mode == "close") {
+        PollUntil(
+            20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
+    } else if (mode == "exit") {
+        // Alt+G on the active main window until the Game menu is open, then its Exit by its key.
+        const auto menuOpen = [] {
+            if (!frmMain || !frmMain->isActiveWindow())
+                return false;
+            if (QApplication::activePopupWidget())
+                return true;
+            QTest::keyClick(frmMain, Qt::Key_G, Qt::AltModifier);
+            return false;
+        };
+        PollUntil(20, menuOpen, [] { QTest::keyClick(QApplication::activePopupWidget(), Qt::Key_X); });
+    } else if (mode == "startup-error") {
+        Q_CLEANUP_RESOURCE(stored_pictures);
+        AnswerNextBox(&startUpBox);
     } else if (mode == "report") {
         // Once the main window is on the screen, what the command line could have changed.
         static bool splashSeen = false;
@@ -624,6 +687,10 @@ static int RunAsProgram(const QByteArray& mode)
     }
 
     const int status = WinMain();
+    if (startUpBox.seen)
+        std::printf("box: %s|%s|%s|%d\n", qPrintable(startUpBox.title), qPrintable(startUpBox.text),
+                    startUpBox.icon == QMessageBox::Critical ? "critical" : "other", int(startUpBox.buttons));
+    std::printf("frmMain: %s\n", frmMain ? "created" : "none");
     std::printf("application: %s|%s|%s\n", qPrintable(QCoreApplication::applicationName()),
                 qPrintable(QCoreApplication::organizationName()), qPrintable(QCoreApplication::applicationVersion()));
     std::printf("WinMain returned %d\n", status);

@@ -506,7 +506,10 @@ void ToolkitTests::imageMadeOnceWhenFirstDrawn()
     auto* image = new TImage(parent);
     image->setGeometry(0, 0, 20, 20);
     int made = 0;
-    image->SetPicture([&made] {
+    // Held by the function that makes the picture, so that its end shows the function gone.
+    auto held = std::make_shared<int>();
+    const std::weak_ptr<int> maker = held;
+    image->SetPicture([&made, held = std::move(held)] {
         ++made;
         QImage picture(20, 20, QImage::Format_RGB32);
         picture.fill(qRgb(10, 200, 30));
@@ -514,14 +517,16 @@ void ToolkitTests::imageMadeOnceWhenFirstDrawn()
     });
     window.resize(20, 20);
     QCOMPARE(made, 0);
-    QVERIFY(!image->PictureMade());
+    QVERIFY(!maker.expired());
     window.show();
     QVERIFY(QTest::qWaitForWindowExposed(&window));
     QCOMPARE(Grab(parent).pixel(7, 13), qRgb(10, 200, 30));
     image->repaint();
     QCOMPARE(image->Picture().size(), QSize(20, 20));
     QCOMPARE(made, 1);
-    QVERIFY(image->PictureMade());
+    QVERIFY(maker.expired());   // made, and nothing kept of what made it
+    static_cast<void>(image->Picture());
+    QCOMPARE(made, 1);
 }
 
 void ToolkitTests::menuBarOverflowIconIsTheStylesOwn()
