@@ -23,12 +23,20 @@ if [ -z "$manager" ]; then
     dbus-run-session -- "$driver" --ratio-2 "$program" "$folder"
 else
   # The window manager runs beside the driver, which waits for it, and is ended after it.
+  # openbox names itself on the root window before it listens for windows, and a window shown
+  # in between is never mapped: the driver starts once openbox's start-up command has run.
   xvfb-run -a -s "-screen 0 1024x768x24" bash -c '
-    manager=$1; shift
-    "$manager" & pid=$!
+    manager=$1 ready=$2; shift 2
+    if [ "$manager" = openbox ]; then
+      openbox --startup "touch $ready" & pid=$!
+      for _ in $(seq 100); do [ -e "$ready" ] && break; sleep 0.1; done
+      [ -e "$ready" ] || { echo "openbox did not start." >&2; kill "$pid"; exit 1; }
+    else
+      "$manager" & pid=$!
+    fi
     status=0
     "$@" "$manager" || status=$?
     kill "$pid" 2>/dev/null || true
     wait "$pid" 2>/dev/null || true
-    exit "$status"' session "$manager" dbus-run-session -- "$driver" "$program" "$folder" "Images/$picture"
+    exit "$status"' session "$manager" "$folder/manager-ready" dbus-run-session -- "$driver" "$program" "$folder" "Images/$picture"
 fi
