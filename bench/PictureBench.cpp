@@ -4,7 +4,9 @@
 //
 // PictureBench [runs]: writes its pictures into a fresh temporary folder, times each one
 // (median of `runs` runs, 11 by default, after a warm-up), measures peak memory in a forked
-// child per file and reader, prints a Markdown table and removes the folder again.
+// child per file and reader, prints a Markdown table and removes the folder again. Built for the
+// browser and run by node (bench/WebBench.sh) it times the same, and leaves memory out: a page
+// cannot fork, and its WebAssembly memory only grows.
 
 #include "bench/JpegBench.h"
 #include "engine/Board.h"
@@ -18,6 +20,7 @@
 
 #include <array>
 #include <chrono>
+#include <cmath>
 #include <csetjmp>
 #include <cstdio>
 #include <cstring>
@@ -29,9 +32,11 @@
 #include <vector>
 
 #include <fcntl.h>
-#include <malloc.h>
 #include <sys/wait.h>
 #include <unistd.h>
+#ifndef __EMSCRIPTEN__
+#include <malloc.h>
+#endif
 
 #include <jpeglib.h>
 
@@ -191,10 +196,15 @@ void Write(Input& input, const std::string& bytes)
     input.bytes = std::filesystem::file_size(input.path, error);
     // Flushed now, so that the system's writing back of some 100 MB of new files does not
     // compete with the first measurements.
+#ifdef __EMSCRIPTEN__
+    // Under node the browser build has no working fsync, and its files lie in memory anyway.
+    const bool flushed = true;
+#else
     const int fd = ::open(input.path.c_str(), O_RDONLY | O_CLOEXEC);
     const bool flushed = fd >= 0 && ::fsync(fd) == 0;
     if (fd >= 0)
         ::close(fd);
+#endif
     if (error || input.bytes != bytes.size() || !flushed)
         Fail("cannot write " + input.path);
 }
@@ -342,7 +352,7 @@ Bitmap ReaderLoad(const Input& input, JpegReader reader)
 
 // A field of /proc/self/status in kB, read without allocating so that reading it does not
 // move the figures it reads.
-long StatusKB(const char* field)
+[[maybe_unused]] long StatusKB(const char* field)
 {
     char text[4096];
     const int fd = ::open("/proc/self/status", O_RDONLY | O_CLOEXEC);
@@ -362,6 +372,10 @@ long StatusKB(const char* field)
 // the work is compared with the resident size before it.
 double PeakExtraMB(const std::function<void()>& work)
 {
+#ifdef __EMSCRIPTEN__
+    (void)work;
+    return NAN;   // not measured
+#else
     int pipeEnds[2];
     if (::pipe(pipeEnds) != 0)
         Fail("pipe failed");
@@ -396,6 +410,7 @@ double PeakExtraMB(const std::function<void()>& work)
     if (!received || extraKB < 0)
         Fail("the memory measurement failed");
     return double(extraKB) * 1024 / 1e6;
+#endif
 }
 
 struct Result {
@@ -500,18 +515,20 @@ Verdict Judge(const Input& input, const Result& r)
         if (!met)
             v.failures += (v.failures.empty() ? "" : "; ") + what;
     };
+    // Memory not measured (in the browser build) meets its part of the target unseen.
+    const auto requireMemory = [&](bool met, const std::string& what) { require(std::isnan(r.loadMB) || met, what); };
     const double ratio = r.loadMs / r.floorMs;
     if (!input.AtBoardSize()) {
         // The board at a display scale of 2: memory must stay as flat as at the board's size.
         v.target = "≤ 5 MB";
-        require(r.loadMB <= 5, Format("%.1f MB", r.loadMB) + " > 5 MB");
+        requireMemory(r.loadMB <= 5, Format("%.1f MB", r.loadMB) + " > 5 MB");
         return v;
     }
     switch (input.kind) {
     case Kind::Baseline:
         v.target = "≤ 1.4 × floor, ≤ 5 MB";
         require(ratio <= 1.4, Format("ratio %.2f", ratio) + " > 1.4");
-        require(r.loadMB <= 5, Format("%.1f MB", r.loadMB) + " > 5 MB");
+        requireMemory(r.loadMB <= 5, Format("%.1f MB", r.loadMB) + " > 5 MB");
         break;
     case Kind::Progressive:
         v.target = "≤ 1.15 × floor";
@@ -521,12 +538,12 @@ Verdict Judge(const Input& input, const Result& r)
         // It must play, at the floor's pace, in its coefficients (288 MB) and little more.
         v.target = "≤ 1.15 × floor, ≤ 295 MB";
         require(ratio <= 1.15, Format("ratio %.2f", ratio) + " > 1.15");
-        require(r.loadMB <= 295, Format("%.1f MB", r.loadMB) + " > 295 MB");
+        requireMemory(r.loadMB <= 295, Format("%.1f MB", r.loadMB) + " > 295 MB");
         break;
     case Kind::Bitmap:
         v.target = "< 10 ms, < 2 MB";
         require(r.loadMs < 10, Format("%.1f ms", r.loadMs) + " ≥ 10 ms");
-        require(r.loadMB < 2, Format("%.1f MB", r.loadMB) + " ≥ 2 MB");
+        requireMemory(r.loadMB < 2, Format("%.1f MB", r.loadMB) + " ≥ 2 MB");
         break;
     case Kind::Small:
         v.target = "< 5 ms";
@@ -545,19 +562,22 @@ void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& res
                 "| Load / floor | Full decode ms | Peak extra MB: load | row reader | sampled reader | full decode "
                 "| Target | Result |\n");
     std::printf("|---|---|---|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---|---|\n");
-    const auto figure = [](bool shown, const char* pattern, double value) { return shown ? Format(pattern, value) : "—"; };
+    const auto figure = [](bool shown, const char* pattern, double value) {
+        return shown && !std::isnan(value) ? Format(pattern, value) : "—";
+    };
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& in = inputs[i];
         const Result& r = results[i];
         const bool jpeg = in.kind != Kind::Bitmap, sampled = Sampled(in);
         const Verdict v = Judge(in, r);
         const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight) + (in.AtBoardSize() ? "" : " (ratio 2)");
-        std::printf("| %s | %d x %d (%.1f MP) | %s | %.1f MB | %.1f | %s | %s | %s | %s | %.1f | %.1f | %s | %s | %.1f | %s | %s |\n",
+        std::printf("| %s | %d x %d (%.1f MP) | %s | %.1f MB | %.1f | %s | %s | %s | %s | %.1f | %s | %s | %s | %s | %s | %s |\n",
                     in.name.c_str(), in.width, in.height, double(in.width) * in.height / 1e6, size.c_str(),
                     double(in.bytes) / 1e6, r.loadMs, figure(jpeg, "%.1f", r.rowsMs).c_str(),
                     figure(sampled, "%.1f", r.sampledMs).c_str(), figure(jpeg, "%.1f", r.floorMs).c_str(),
-                    figure(jpeg, "%.2f", r.loadMs / r.floorMs).c_str(), r.fullMs, r.loadMB,
-                    figure(jpeg, "%.1f", r.rowsMB).c_str(), figure(sampled, "%.1f", r.sampledMB).c_str(), r.fullMB,
+                    figure(jpeg, "%.2f", r.loadMs / r.floorMs).c_str(), r.fullMs, figure(true, "%.1f", r.loadMB).c_str(),
+                    figure(jpeg, "%.1f", r.rowsMB).c_str(), figure(sampled, "%.1f", r.sampledMB).c_str(),
+                    figure(true, "%.1f", r.fullMB).c_str(),
                     v.target.c_str(), v.failures.empty() ? "met" : ("**not met**: " + v.failures).c_str());
     }
 
