@@ -397,11 +397,11 @@ public:
 
     // The browser's device pixel ratio, for the pages opened from now on; the page keeps its size
     // in CSS pixels.
-    void SetRatio(int ratio)
+    void SetRatio(int ratio, int width = 1024, int height = 768)
     {
         ratio_ = ratio;
         Call("Emulation.setDeviceMetricsOverride",
-             {{"width", 1024}, {"height", 768}, {"deviceScaleFactor", ratio}, {"mobile", false}});
+             {{"width", width}, {"height", height}, {"deviceScaleFactor", ratio}, {"mobile", false}});
     }
     int Ratio() const { return ratio_; }
 
@@ -773,6 +773,14 @@ void Blank(Bitmap& picture, int x, int y, int width, int height)
 // the same device pixel ratio (tests/web/MainWindowShot.cpp, built with the same Qt in the
 // browser build's root), but for the board and the clock's digits with the word after them,
 // which show the picture drawn at random and the seconds gone.
+// Whether the window's frame stands in the middle of the page, to a pixel.
+bool Centred(Page& page, const PageWindow& window)
+{
+    const QJsonArray view = page.Evaluate("[innerWidth, innerHeight]").toArray();
+    return std::abs(window.outer[0] - (view[0].toDouble() - window.outer[2]) / 2) <= 0.5 &&
+           std::abs(window.outer[1] - (view[1].toDouble() - window.outer[3]) / 2) <= 0.5;
+}
+
 void CompareWithLinux(Page& page, const std::string& shots)
 {
     const int r = page.Ratio();
@@ -785,10 +793,7 @@ void CompareWithLinux(Page& page, const std::string& shots)
     Check(main->outer[2] * r == expected.Width && main->outer[3] * r == expected.Height,
           "the main window is " + std::to_string(main->outer[2]) + " x " + std::to_string(main->outer[3]) +
               " CSS pixels, not its own size");
-    const QJsonArray view = page.Evaluate("[innerWidth, innerHeight]").toArray();
-    Check(std::abs(main->outer[0] - (view[0].toDouble() - main->outer[2]) / 2) <= 0.5 &&
-              std::abs(main->outer[1] - (view[1].toDouble() - main->outer[3]) / 2) <= 0.5,
-          "the main window is not centred in the page");
+    Check(Centred(page, *main), "the main window is not centred in the page");
     Check(page.Evaluate("document.title").toString() == MainTitle, "the page's title is not the main window's");
 
     // In the window's own pixels: the menu bar, then the client area, which holds the board image
@@ -845,6 +850,15 @@ void Play(const std::string& url, const std::string& assets, const std::string& 
         Step("at device pixel ratio " + std::to_string(ratio) +
              ": centred, unframed, at its own size, the page's title its own, pixel for pixel the Linux build's");
     }
+    // A page made smaller keeps the window in its middle.
+    page.SetRatio(1, 800, 600);
+    Check(WaitUntil(5,
+                    [&] {
+                        const auto main = page.Place(MainTitle);
+                        return main && Centred(page, *main);
+                    }),
+          "the main window is not in the middle of the page made smaller");
+    Step("the page made smaller: the window in its middle again");
     page.SetRatio(2);
     page.Open();
     {
