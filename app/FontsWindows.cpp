@@ -5,6 +5,7 @@
 #include "app/QtSettings.h"
 
 #include <QFontDatabase>
+#include <QStringList>
 
 namespace {
 
