@@ -13,6 +13,7 @@
 #include "app/PicturePreview.h"
 #include "app/Process.h"
 #include "app/Timer.h"
+#include "app/WindowFrame.h"
 #include "engine/Bitmap.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
@@ -123,6 +124,7 @@ TfrmMain::TfrmMain()
     SetOuterSize(528, 383);
     ClientArea()->setFixedSize(ClientWidth, ClientHeight);
     setFixedSize(ClientWidth, ClientHeight + MainMenu1->heightForWidth(ClientWidth));
+    FrameMainForm(*this);
 }
 
 void TfrmMain::CreateComponents()

@@ -14,6 +14,10 @@ void KeepFontEngineToTheGame();
 // Registers, for this process only, the faces the game ships or finds beside the system's.
 void RegisterFonts();
 
+// Where the program ships its faces: registers those of its "fonts" folder, the stand-in for
+// MS Sans Serif under a name of its own (DrawnFamily gives it).
+void RegisterShippedFonts();
+
 // The family to ask Qt for when a layout names this face: the face the game ships for it where
 // the system has another of the same name, else the face itself.
 QString DrawnFamily(const QString& face);

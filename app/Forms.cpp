@@ -67,7 +67,9 @@ void TApplication::Initialize()
 void TApplication::Run()
 {
     if (mainForm_) {
-        mainForm_->show();
+        // At its own size, also where the platform would show every window full screen (a
+        // browser's page).
+        mainForm_->showNormal();
         // Shown, the main form is the active window. A window manager would activate it anyway;
         // without one, X gives the keyboard to no window that does not ask for it.
         mainForm_->activateWindow();

@@ -4,7 +4,8 @@
 # - a root of the Debian release whose emscripten the browser build needs (Debian 13, trixie:
 #   emscripten 3.1.69 with Qt 6.8.2), made by mmdebstrap from the archive this machine's apt
 #   sources name, as scripts/check-releases.sh makes its roots, with emscripten, the release's
-#   own Qt (whose tools, moc, rcc and uic, the browser build uses) and the build tools in it;
+#   own Qt (whose tools, moc, rcc and uic, the browser build uses), the faces the game draws,
+#   and the build tools in it, those of the game for Linux too;
 # - in that root, Qt for WebAssembly (qtbase: Core, Gui, Widgets and Test, static, single
 #   threaded) from the release's own qt6-base source package, and libjpeg-turbo from its own
 #   libjpeg-turbo source package, both built by the root's emscripten.
@@ -40,6 +41,8 @@ root_packages=(
   cmake ninja-build make python3
   dpkg-dev                   # dpkg-source unpacks the source packages
   brotli                     # the download sizes in bench/README.md
+  fonts-wine fonts-liberation      # the faces the page ships, those the Linux build draws
+  g++ libjpeg62-turbo-dev    # the Linux build whose windows the page's must equal (check-web)
 )
 # How each library is built; a change here is a new library folder.
 qt_options=(

@@ -4,7 +4,7 @@
 # cached), with the same CMake project, in DIST/cmake. The page is left in DIST (build/web unless
 # given): index.html, Qt's loader qtloader.js, the program pictaria.js and pictaria.wasm, the
 # game's files in pictaria.data, ReadMe.txt (which View ReadMe.txt opens in a new tab) and the
-# licences of what the program holds. Needs root, or sudo; DIST is given back to the user who
+# licences of what the program holds (Qt, libjpeg-turbo, the faces). Needs root, or sudo; DIST is given back to the user who
 # ran it.
 #   web.sh [DIST] [COMMAND]   COMMAND, when given, runs in the root afterwards, in DIST/cmake
 set -euo pipefail
@@ -41,6 +41,7 @@ status=0
   cp /src/assets/ReadMe.txt /out/
   rm -rf /out/licenses && mkdir /out/licenses
   cp $qt_prefix/share/licenses/* $jpeg_prefix/share/licenses/* /out/licenses/
+  for face in fonts-wine fonts-liberation; do cp /usr/share/doc/\$face/copyright /out/licenses/\$face.copyright; done
   ${then:+cd /out/cmake && $then}" "$dist" || status=$?
 [ -z "$owner" ] || chown -R "$owner" "$dist"
 exit "$status"

@@ -4,6 +4,7 @@
 #include "pictures/Pictures.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/Boards.h"
+#include "tests/support/Driving.h"
 #include "tests/support/JpegSupport.h"
 #include "tests/support/XScreen.h"
 
@@ -35,8 +36,6 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
-
 // Set by --wine: the program is the Windows build, started as "wine PROGRAM ..." with Wine's
 // settings (WINEPREFIX, ...) from the environment. Wine on an X server without a window manager
 // differs in a few ways from a Linux program, each handled where it matters.
@@ -53,48 +52,8 @@ constexpr char SplashTitle[] = "Quillmoor Studios";
 constexpr char VictoryTitle[] = "Congratulations!";
 constexpr int BoardWidth = 321, BoardHeight = 240, TileWidth = 107, TileHeight = 80;
 
-void SaveScreen();
-
-// A check that failed; the screen as it was then is kept beside the report.
-struct Failure : std::runtime_error {
-    explicit Failure(const std::string& what) : std::runtime_error(what) { SaveScreen(); }
-};
-
-void Check(bool ok, const std::string& what)
-{
-    if (!ok)
-        throw Failure(what);
-}
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-// Polls instead of sleeping for a fixed time, so a loaded machine only makes the test slower.
-template <class Condition>
-bool WaitUntil(double timeout, Condition condition)
-{
-    const auto start = Clock::now();
-    for (;;) {
-        if (condition())
-            return true;
-        if (SecondsSince(start) > timeout)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(15));
-    }
-}
-
 // ---------------------------------------------------------------------------------------------
 // The board as the tiles predict it.
-
-Bitmap Block(const Bitmap& source, int x, int y, int width, int height)
-{
-    Bitmap block;
-    block.SetSize(width, height);
-    CopyRect(block, 0, 0, source, x, y, width, height);
-    return block;
-}
 
 bool SameBlock(const Bitmap& a, int ax, int ay, const Bitmap& b, int bx, int by, int width, int height)
 {
@@ -102,35 +61,6 @@ bool SameBlock(const Bitmap& a, int ax, int ay, const Bitmap& b, int bx, int by,
         if (!std::equal(a.Row(ay + y) + ax, a.Row(ay + y) + ax + width, b.Row(by + y) + bx))
             return false;
     return true;
-}
-
-std::string Describe(const Arrangement& board)
-{
-    std::string text;
-    for (int cell = 0; cell < 9; ++cell)
-        text += std::string(cell % 3 ? " " : cell ? " / "
-                                                  : "") +
-                (board[cell] == EmptyPiece ? std::string("_") : board[cell] < 0 ? "?"
-                                                                                : std::to_string(board[cell] + 1));
-    return text;
-}
-
-// Writes the image into the current folder and returns the file's full path, for the report.
-std::string WritePpm(const std::string& name, const Bitmap& image)
-{
-    std::error_code error;
-    std::string path = std::filesystem::absolute(name, error).string();
-    if (error)
-        path = name;
-    if (FILE* file = std::fopen(name.c_str(), "wb")) {
-        std::fprintf(file, "P6\n%d %d\n255\n", image.Width, image.Height);
-        for (Colour c : image.Pixels) {
-            const unsigned char rgb[3] = {(unsigned char)(c >> 16), (unsigned char)(c >> 8), (unsigned char)c};
-            std::fwrite(rgb, 1, 3, file);
-        }
-        std::fclose(file);
-    }
-    return path;
 }
 
 // The whole screen, when a check fails: while the program still shows what it showed then.
@@ -219,12 +149,6 @@ private:
     Clock::time_point started_;
 };
 
-void Step(const std::string& text)
-{
-    std::printf("  %s\n", text.c_str());
-    std::fflush(stdout);
-}
-
 // A press at a place on the screen. Under Wine without a window manager a press on a window
 // counts only once the pointer has entered it, so the pointer goes there first and the press
 // follows a moment later, as a hand's would.
@@ -244,6 +168,8 @@ void PressAt(XScreen& x, int screenX, int screenY, unsigned button = Button1)
 struct Placed {
     Geometry frame, client;
 };
+
+using ::Describe;   // the board's, beside the geometry's below
 
 std::string Describe(const Geometry& g)
 {
@@ -395,8 +321,7 @@ public:
     Game(XScreen& x, Program& program, const Bitmap& picture, int scale = 1)
         : x_(x), program_(program), tw_(TileWidth * scale), th_(TileHeight * scale)
     {
-        for (int piece = 0; piece < 9; ++piece)
-            tiles_[std::size_t(piece)] = Block(picture, piece % 3 * tw_, piece / 3 * th_, tw_, th_);
+        tiles_ = TilesOf(picture);
         candidates_.assign(tiles_.begin(), tiles_.end());
         candidates_[EmptyPiece] = Bitmap{};
         candidates_[EmptyPiece].SetSize(tw_, th_);   // the empty cell: white
@@ -471,23 +396,8 @@ public:
             overlays_.push_back(LoadBitmapFile(folder + "/Images/Numbers/" + std::to_string(digit) + ".bmp"));
     }
 
-    // The board with the tile numbers on: each loaded overlay two pixels in from its tile's
-    // corner, its magenta letting the tile show through.
-    Bitmap Numbered(const Arrangement& board) const
-    {
-        Bitmap picture = ExpectedBoard(tiles_, board);
-        for (int cell = 0; cell < 9; ++cell) {
-            const int piece = board[std::size_t(cell)];
-            if (piece == EmptyPiece || piece >= int(overlays_.size()))
-                continue;
-            const Bitmap& overlay = overlays_[std::size_t(piece)];
-            for (int y = 0; y < overlay.Height && cell / 3 * th_ + 2 + y < picture.Height; ++y)
-                for (int x = 0; x < overlay.Width && cell % 3 * tw_ + 2 + x < picture.Width; ++x)
-                    if ((overlay.Pixel(x, y) & 0xFFFFFF) != 0xFF00FF)
-                        picture.Row(cell / 3 * th_ + 2 + y)[cell % 3 * tw_ + 2 + x] = overlay.Pixel(x, y);
-        }
-        return picture;
-    }
+    // The board with the tile numbers on, those of the overlays loaded.
+    Bitmap Numbered(const Arrangement& board) const { return NumberedBoard(tiles_, board, overlays_); }
 
     // The square of the "Show Tile Numbers" check box, left of its caption (and of the focus
     // frame drawn around the caption), placed from the board: the board image lies at (184, 41)
@@ -1378,6 +1288,7 @@ void FirstBoard(XScreen& x, const std::string& path, const std::string& folder, 
 
 int main(int argc, char* argv[])
 {
+    KeepFailureScreen = SaveScreen;
     std::vector<std::string> arguments(argv + 1, argv + argc);
     UnderWine = !arguments.empty() && arguments[0] == "--wine";
     if (UnderWine)

@@ -116,6 +116,53 @@ inline Bitmap ExpectedBoard(const std::array<Bitmap, 9>& tiles, const Arrangemen
     return picture;
 }
 
+// The picture's nine tiles, indexed by piece, at whatever size the picture is (the board's own,
+// or at a device pixel ratio, times it).
+inline std::array<Bitmap, 9> TilesOf(const Bitmap& picture)
+{
+    const int width = picture.Width / 3, height = picture.Height / 3;
+    std::array<Bitmap, 9> tiles;
+    for (int piece = 0; piece < 9; ++piece) {
+        tiles[std::size_t(piece)].SetSize(width, height);
+        for (int y = 0; y < height; ++y)
+            std::copy_n(picture.Row(piece / 3 * height + y) + piece % 3 * width, width, tiles[std::size_t(piece)].Row(y));
+    }
+    return tiles;
+}
+
+// The board with the tile numbers on: each piece's overlay (indexed by piece; those missing not
+// drawn) two pixels in from its tile's corner, its magenta letting the tile show through.
+inline Bitmap NumberedBoard(const std::array<Bitmap, 9>& tiles, const Arrangement& board, const std::vector<Bitmap>& overlays)
+{
+    Bitmap picture = ExpectedBoard(tiles, board);
+    const int width = tiles[0].Width, height = tiles[0].Height;
+    for (int cell = 0; cell < 9; ++cell) {
+        const int piece = board[std::size_t(cell)];
+        if (piece == EmptyPiece || piece < 0 || piece >= int(overlays.size()))
+            continue;
+        const Bitmap& overlay = overlays[std::size_t(piece)];
+        for (int y = 0; y < overlay.Height && cell / 3 * height + 2 + y < picture.Height; ++y)
+            for (int x = 0; x < overlay.Width && cell % 3 * width + 2 + x < picture.Width; ++x)
+                if ((overlay.Pixel(x, y) & 0xFFFFFF) != 0xFF00FF)
+                    picture.Row(cell / 3 * height + 2 + y)[cell % 3 * width + 2 + x] = overlay.Pixel(x, y);
+    }
+    return picture;
+}
+
+// The board as a report says it: the pieces by their numbers, row by row, "_" for the empty cell
+// and "?" where no piece was seen.
+inline std::string Describe(const Arrangement& board)
+{
+    std::string text;
+    for (int cell = 0; cell < 9; ++cell)
+        text += std::string(cell % 3 ? " " : cell ? " / "
+                                                  : "") +
+                (board[std::size_t(cell)] == EmptyPiece ? std::string("_")
+                 : board[std::size_t(cell)] < 0         ? std::string("?")
+                                                        : std::to_string(board[std::size_t(cell)] + 1));
+    return text;
+}
+
 // How actual differs from expected: nothing when they match pixel for pixel, else their sizes, or
 // the first pixel that differs and how many do.
 inline std::string PictureDifference(const Bitmap& actual, const Bitmap& expected)

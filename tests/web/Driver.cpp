@@ -1,9 +1,10 @@
-// tests/web/Driver.cpp: plays the page (make web) in Debian's Chromium, headless, from outside the browser: speaks its DevTools protocol over a WebSocket, compares the screen with the board the tiles predict (tests/support/Boards.h, as the desktop's end-to-end driver does), clicks, types, gives the browser's file picker its files, watches the tabs the game opens and what the page stores.
+// tests/web/Driver.cpp: plays the page (make web) in Debian's Chromium, headless, from outside the browser: speaks its DevTools protocol over a WebSocket, compares the screen with the board the tiles predict (tests/support/Boards.h, as the desktop's end-to-end driver does) and the main window with the Linux build's (MainWindowShot.cpp), clicks, taps, types, gives the browser's file picker its files, watches the tabs the game opens and what the page stores.
 #include "engine/Bitmap.h"
 #include "pictures/BitmapFile.h"
 #include "pictures/Pictures.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/Boards.h"
+#include "tests/support/Driving.h"
 #include "tests/support/JpegSupport.h"
 
 #include <QByteArray>
@@ -39,46 +40,11 @@
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 constexpr int TileWidth = 107, TileHeight = 80;
 // The main window's client area, from its layout: the board image at (184, 41), the check box
 // "Show Tile Numbers" at (16, 96), the banner at (64, 8), the web address at (16, 192); the menu
 // bar above it, "Game" then "Help".
 constexpr int BoardLeft = 184, BoardTop = 41;
-
-struct Failure : std::runtime_error {
-    using std::runtime_error::runtime_error;
-};
-
-void Check(bool ok, const std::string& what)
-{
-    if (!ok)
-        throw Failure(what);
-}
-
-double SecondsSince(Clock::time_point start)
-{
-    return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-template <class Condition>
-bool WaitUntil(double timeout, Condition condition)
-{
-    const auto start = Clock::now();
-    for (;;) {
-        if (condition())
-            return true;
-        if (SecondsSince(start) > timeout)
-            return false;
-        std::this_thread::sleep_for(std::chrono::milliseconds(30));
-    }
-}
-
-void Step(const std::string& text)
-{
-    std::printf("  ok: %s\n", text.c_str());
-    std::fflush(stdout);
-}
 
 // ---------------------------------------------------------------------------------------------
 // A WebSocket client, enough for the DevTools protocol: text messages, pings, the close.
@@ -328,6 +294,13 @@ public:
             Store(QJsonDocument::fromJson(QByteArray::fromStdString(*text)).object());
     }
 
+    // How many exceptions the page has raised and not taken, so far.
+    int Exceptions()
+    {
+        Drain();
+        return exceptions_;
+    }
+
     std::vector<QJsonObject> Events(const QString& method)
     {
         Drain();
@@ -346,9 +319,15 @@ private:
         const QJsonObject params = event["params"].toObject();
         if (method.startsWith("Target.") || method == "Page.fileChooserOpened")
             events_.push_back(event);
-        else if (method == "Runtime.exceptionThrown")
-            std::printf("  page: %s\n", qPrintable(params["exceptionDetails"].toObject()["exception"].toObject()["description"].toString()));
-        else if (method == "Runtime.consoleAPICalled" && params["type"].toString() == "error")
+        else if (method == "Runtime.exceptionThrown") {
+            const QJsonObject details = params["exceptionDetails"].toObject();
+            const QJsonObject exception = details["exception"].toObject();
+            QString text = exception["description"].toString();
+            if (text.isEmpty())
+                text = details["text"].toString() + " " + exception["value"].toVariant().toString();
+            std::printf("  page: %s\n", qPrintable(text));
+            ++exceptions_;
+        } else if (method == "Runtime.consoleAPICalled" && params["type"].toString() == "error")
             for (const QJsonValue& argument : params["args"].toArray())
                 std::printf("  page: %s\n", qPrintable(argument.toObject()["value"].toVariant().toString()));
     }
@@ -358,6 +337,7 @@ private:
     std::optional<WebSocket> socket_;
     int lastId_ = 0;
     std::deque<QJsonObject> events_;
+    int exceptions_ = 0;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -372,6 +352,25 @@ const char WindowTitles[] = R"((() => {
   return [...root.querySelectorAll(".qt-window")].filter((w) => w.checkVisibility())
     .map((w) => w.querySelector(".window-name")?.textContent ?? w.getAttribute("aria-label") ?? "");
 })())";
+
+// The visible windows with where each lies in the page, in CSS pixels: the whole of it, Qt's
+// frame included, and its canvas, which shows what Qt draws inside the frame; and whether Qt drew
+// it a title bar.
+const char WindowPlaces[] = R"((() => {
+  const root = document.querySelector("#qt-shadow-container")?.shadowRoot;
+  if (!root)
+    return [];
+  const box = (e) => { const r = e.getBoundingClientRect(); return [r.x, r.y, r.width, r.height]; };
+  return [...root.querySelectorAll(".qt-window")].filter((w) => w.checkVisibility()).map((w) => ({
+    title: w.querySelector(".window-name")?.textContent ?? "", outer: box(w),
+    inner: box(w.querySelector("canvas")), bar: !!w.querySelector(".title-bar")?.checkVisibility() }));
+})())";
+
+struct PageWindow {
+    std::string title;
+    double outer[4], inner[4];   // x, y, width, height
+    bool titleBar = false;
+};
 
 // How often the page has asked for a timer or an animation frame: what a running program does
 // at least once a second, for the game's clock. Counted from before the page's own scripts run.
@@ -393,9 +392,18 @@ public:
         Call("Page.enable");
         Call("Runtime.enable");
         Call("Page.addScriptToEvaluateOnNewDocument", {{"source", CountTimers}});
-        Call("Emulation.setDeviceMetricsOverride",
-             {{"width", 1024}, {"height", 768}, {"deviceScaleFactor", 1}, {"mobile", false}});
+        SetRatio(1);
     }
+
+    // The browser's device pixel ratio, for the pages opened from now on; the page keeps its size
+    // in CSS pixels.
+    void SetRatio(int ratio, int width = 1024, int height = 768)
+    {
+        ratio_ = ratio;
+        Call("Emulation.setDeviceMetricsOverride",
+             {{"width", width}, {"height", height}, {"deviceScaleFactor", ratio}, {"mobile", false}});
+    }
+    int Ratio() const { return ratio_; }
 
     QJsonObject Call(const QString& method, const QJsonObject& params = {})
     {
@@ -423,6 +431,22 @@ public:
         for (const QJsonValue& title : Evaluate(WindowTitles).toArray())
             titles.push_back(title.toString().toStdString());
         return titles;
+    }
+
+    std::optional<PageWindow> Place(const std::string& title)
+    {
+        for (const QJsonValue& value : Evaluate(WindowPlaces).toArray()) {
+            const QJsonObject window = value.toObject();
+            if (window["title"].toString().toStdString() != title)
+                continue;
+            PageWindow place{title, {}, {}, window["bar"].toBool()};
+            for (int i = 0; i < 4; ++i) {
+                place.outer[i] = window["outer"].toArray()[i].toDouble();
+                place.inner[i] = window["inner"].toArray()[i].toDouble();
+            }
+            return place;
+        }
+        return std::nullopt;
     }
 
     bool HasWindow(const std::string& title)
@@ -462,6 +486,13 @@ public:
                  {{"type", type}, {"x", x}, {"y", y}, {"button", "left"}, {"buttons", 1}, {"clickCount", 1}});
     }
 
+    // A finger's tap, as a touch screen reports it.
+    void Tap(int x, int y)
+    {
+        Call("Input.dispatchTouchEvent", {{"type", "touchStart"}, {"touchPoints", QJsonArray{QJsonObject{{"x", x}, {"y", y}}}}});
+        Call("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", QJsonArray{}}});
+    }
+
     void Key(char letter, bool alt = false)
     {
         const QString key = QString(QChar(letter));
@@ -482,20 +513,11 @@ private:
     Browser& browser_;
     std::string url_;
     QString target_, session_;
+    int ratio_ = 1;
 };
 
 // ---------------------------------------------------------------------------------------------
 // The board in the page, found and predicted from its picture.
-
-std::string Describe(const Arrangement& board)
-{
-    std::string text;
-    for (int cell = 0; cell < 9; ++cell)
-        text += (board[std::size_t(cell)] == EmptyPiece ? std::string("_") : std::to_string(board[std::size_t(cell)] + 1)) +
-                (cell == 8 ? "" : cell % 3 == 2 ? " / "
-                                                : " ");
-    return text;
-}
 
 bool SameBlock(const Bitmap& shot, int x, int y, const Bitmap& block)
 {
@@ -515,28 +537,18 @@ struct Board {
     Arrangement cells{};
 };
 
-std::array<Bitmap, 9> TilesOf(const Bitmap& picture)
-{
-    std::array<Bitmap, 9> tiles;
-    for (int piece = 0; piece < 9; ++piece) {
-        tiles[std::size_t(piece)].SetSize(TileWidth, TileHeight);
-        for (int y = 0; y < TileHeight; ++y)
-            std::copy_n(picture.Row(piece / 3 * TileHeight + y) + piece % 3 * TileWidth, TileWidth,
-                        tiles[std::size_t(piece)].Row(y));
-    }
-    return tiles;
-}
-
 // Where the shot shows one of the pictures as a board with the white empty cell at the bottom
 // right: each cell one of its tiles, all different.
 std::optional<Board> FindBoard(const Bitmap& shot, const std::vector<std::pair<std::string, Bitmap>>& pictures)
 {
+    if (pictures.empty())
+        return std::nullopt;
+    const int tw = pictures[0].second.Width / 3, th = pictures[0].second.Height / 3;
     Bitmap white;
-    white.SetSize(TileWidth, TileHeight);
-    for (int y = 0; y + 3 * TileHeight <= shot.Height; ++y)
-        for (int x = 0; x + 3 * TileWidth <= shot.Width; ++x) {
-            if (shot.Pixel(x + 2 * TileWidth, y + 2 * TileHeight) != clWhite ||
-                !SameBlock(shot, x + 2 * TileWidth, y + 2 * TileHeight, white))
+    white.SetSize(tw, th);
+    for (int y = 0; y + 3 * th <= shot.Height; ++y)
+        for (int x = 0; x + 3 * tw <= shot.Width; ++x) {
+            if (shot.Pixel(x + 2 * tw, y + 2 * th) != clWhite || !SameBlock(shot, x + 2 * tw, y + 2 * th, white))
                 continue;
             for (const auto& [name, picture] : pictures) {
                 Board board{name, TilesOf(picture), picture, x, y, {}};
@@ -546,7 +558,7 @@ std::optional<Board> FindBoard(const Bitmap& shot, const std::vector<std::pair<s
                     int found = -1;
                     for (int piece = 0; piece < 8 && found < 0; ++piece)
                         if (!used[std::size_t(piece)] &&
-                            SameBlock(shot, x + cell % 3 * TileWidth, y + cell / 3 * TileHeight, board.tiles[std::size_t(piece)]))
+                            SameBlock(shot, x + cell % 3 * tw, y + cell / 3 * th, board.tiles[std::size_t(piece)]))
                             found = piece;
                     complete = found >= 0;
                     if (complete) {
@@ -577,9 +589,14 @@ Bitmap Crop(const Bitmap& shot, int x, int y, int width, int height)
 
 class Game {
 public:
-    Game(Page& page, std::vector<std::pair<std::string, Bitmap>> shipped, const std::string& assets)
-        : page_(page), shipped_(std::move(shipped))
+    // The shipped pictures as the board shows them at the page's device pixel ratio, each board
+    // pixel that many device pixels each way.
+    Game(Page& page, const std::string& assets) : page_(page), r_(page.Ratio())
     {
+        for (const auto& entry : std::filesystem::directory_iterator(assets + "/Images"))
+            if (entry.is_regular_file())
+                shipped_.emplace_back(entry.path().filename().string(), LoadBoardPicture(entry.path().string(), r_));
+        Check(shipped_.size() >= 2, "the shipped pictures are missing in " + assets);
         for (int digit = 1; digit <= 9; ++digit)
             overlays_.push_back(LoadBitmapFile(assets + "/Images/Numbers/" + std::to_string(digit) + ".bmp"));
     }
@@ -602,7 +619,7 @@ public:
     {
         Bitmap shot;
         if (WaitUntil(5, [&] {
-                shot = Crop(page_.Shot(), board_.x, board_.y, 3 * TileWidth, 3 * TileHeight);
+                shot = Crop(page_.Shot(), board_.x, board_.y, board_.picture.Width, board_.picture.Height);
                 return shot.Pixels == expected.Pixels;
             }))
             return;
@@ -610,36 +627,26 @@ public:
     }
     void Expect(const std::string& what) { Expect(ExpectedBoard(board_.tiles, board_.cells), what); }
 
-    // The board with the tile numbers on: each overlay two pixels in from its tile's corner, its
-    // magenta letting the tile show through.
-    Bitmap Numbered() const
-    {
-        Bitmap picture = ExpectedBoard(board_.tiles, board_.cells);
-        for (int cell = 0; cell < 9; ++cell) {
-            const int piece = board_.cells[std::size_t(cell)];
-            if (piece == EmptyPiece)
-                continue;
-            const Bitmap& overlay = overlays_[std::size_t(piece)];
-            for (int y = 0; y < overlay.Height && cell / 3 * TileHeight + 2 + y < picture.Height; ++y)
-                for (int x = 0; x < overlay.Width && cell % 3 * TileWidth + 2 + x < picture.Width; ++x)
-                    if ((overlay.Pixel(x, y) & 0xFFFFFF) != 0xFF00FF)
-                        picture.Row(cell / 3 * TileHeight + 2 + y)[cell % 3 * TileWidth + 2 + x] = overlay.Pixel(x, y);
-        }
-        return picture;
-    }
+    // The board with the tile numbers on.
+    Bitmap Numbered() const { return NumberedBoard(board_.tiles, board_.cells, overlays_); }
 
-    void Click(int cell)
-    {
-        page_.Click(board_.x + cell % 3 * TileWidth + TileWidth / 2, board_.y + cell / 3 * TileHeight + TileHeight / 2);
-    }
+    // The middle of a cell, in the page's CSS pixels.
+    int CellX(int cell) const { return board_.x / r_ + cell % 3 * TileWidth + TileWidth / 2; }
+    int CellY(int cell) const { return board_.y / r_ + cell / 3 * TileHeight + TileHeight / 2; }
+    void Click(int cell) { page_.Click(CellX(cell), CellY(cell)); }
     void Slide(int cell)
     {
         board_.cells = ::Slide(board_.cells, cell);
         Click(cell);
     }
+    void SlideByTap(int cell)
+    {
+        board_.cells = ::Slide(board_.cells, cell);
+        page_.Tap(CellX(cell), CellY(cell));
+    }
 
     // A place in the main window's client area, from its layout.
-    void ClickClient(int x, int y) { page_.Click(board_.x - BoardLeft + x, board_.y - BoardTop + y); }
+    void ClickClient(int x, int y) { page_.Click(board_.x / r_ - BoardLeft + x, board_.y / r_ - BoardTop + y); }
     // A menu of the menu bar ("Game" at the left, "Help" beside it) and an item by its letter.
     void Menu(bool help, char item)
     {
@@ -648,12 +655,19 @@ public:
         page_.Key(item);
     }
     // The square of the check box, left of its caption.
-    Bitmap CheckSquare() { return Crop(page_.Shot(), board_.x - BoardLeft + 16, board_.y - BoardTop + 96, 13, 17); }
+    Bitmap CheckSquare() { return Client(16, 96, 13, 17); }
     // The left end of the banner, above the score box, where no other control is.
-    Bitmap BannerEnd() { return Crop(page_.Shot(), board_.x - BoardLeft + 64, board_.y - BoardTop + 8, 112, 24); }
+    Bitmap BannerEnd() { return Client(64, 8, 112, 24); }
 
 private:
+    // A part of the client area as the page shows it, placed from the layout.
+    Bitmap Client(int x, int y, int width, int height)
+    {
+        return Crop(page_.Shot(), board_.x + (x - BoardLeft) * r_, board_.y + (y - BoardTop) * r_, width * r_, height * r_);
+    }
+
     Page& page_;
+    int r_;
     std::vector<std::pair<std::string, Bitmap>> shipped_;
     std::vector<Bitmap> overlays_;
     Board board_;
@@ -734,17 +748,82 @@ void Pick(Page& page, Game& game, const std::string& file)
     page.Call("DOM.setFileInputFiles", {{"files", QJsonArray{QString::fromStdString(file)}}, {"backendNodeId", node}});
 }
 
-void Play(const std::string& url, const std::string& assets)
-{
-    std::vector<std::pair<std::string, Bitmap>> shipped;
-    for (const auto& entry : std::filesystem::directory_iterator(assets + "/Images"))
-        if (entry.is_regular_file())
-            shipped.emplace_back(entry.path().filename().string(), LoadBoardPicture(entry.path().string()));
-    Check(shipped.size() >= 2, "the shipped pictures are missing in " + assets);
+constexpr char MainTitle[] = "Pictaria - Quillmoor Studios";
 
+Bitmap ReadPng(const std::string& file)
+{
+    const QImage image = QImage(QString::fromStdString(file), "PNG").convertToFormat(QImage::Format_RGB32);
+    Check(!image.isNull(), "cannot read " + file);
+    Bitmap picture;
+    picture.SetSize(image.width(), image.height());
+    for (int y = 0; y < image.height(); ++y)
+        std::copy_n(reinterpret_cast<const Colour*>(image.constScanLine(y)), image.width(), picture.Row(y));
+    return picture;
+}
+
+void Blank(Bitmap& picture, int x, int y, int width, int height)
+{
+    for (int row = std::max(0, y); row < std::min(int(picture.Height), y + height); ++row)
+        for (int column = std::max(0, x); column < std::min(int(picture.Width), x + width); ++column)
+            picture.Row(row)[column] = 0;
+}
+
+// The page's main window, the first thing a page that has just loaded shows: unframed by Qt,
+// centred, at its own size, the page's title its own, and pixel for pixel the Linux build's at
+// the same device pixel ratio (tests/web/MainWindowShot.cpp, built with the same Qt in the
+// browser build's root), but for the board and the clock's digits with the word after them,
+// which show the picture drawn at random and the seconds gone.
+// Whether the window's frame stands in the middle of the page, to a pixel.
+bool Centred(Page& page, const PageWindow& window)
+{
+    const QJsonArray view = page.Evaluate("[innerWidth, innerHeight]").toArray();
+    return std::abs(window.outer[0] - (view[0].toDouble() - window.outer[2]) / 2) <= 0.5 &&
+           std::abs(window.outer[1] - (view[1].toDouble() - window.outer[3]) / 2) <= 0.5;
+}
+
+void CompareWithLinux(Page& page, const std::string& shots)
+{
+    const int r = page.Ratio();
+    Bitmap expected = ReadPng(shots + "/main-window-" + std::to_string(r) + ".png");
+    std::optional<PageWindow> main;
+    Check(WaitUntil(20, [&] { return (main = page.Place(MainTitle)).has_value(); }), "the main window did not show");
+    for (int i = 0; i < 4; ++i)
+        Check(std::abs(main->outer[i] - main->inner[i]) < 0.01, "Qt drew a frame around the main window");
+    Check(!main->titleBar, "Qt drew a title bar over the main window");
+    Check(main->outer[2] * r == expected.Width && main->outer[3] * r == expected.Height,
+          "the main window is " + std::to_string(main->outer[2]) + " x " + std::to_string(main->outer[3]) +
+              " CSS pixels, not its own size");
+    Check(Centred(page, *main), "the main window is not centred in the page");
+    Check(page.Evaluate("document.title").toString() == MainTitle, "the page's title is not the main window's");
+
+    // In the window's own pixels: the menu bar, then the client area, which holds the board image
+    // at (184, 41) and the clock's line in lblGameTimer (10, 20, 13 high) of GroupBox1 (8, 32,
+    // 161 wide), whose digits follow "Time Elapsed:", which is under 68 pixels wide; the word
+    // after them moves with their count, up to the box's border.
+    const int menu = expected.Height / r - 336;
+    const auto mask = [&](Bitmap& picture) {
+        Blank(picture, BoardLeft * r, (BoardTop + menu) * r, 3 * TileWidth * r, 3 * TileHeight * r);
+        Blank(picture, (8 + 10 + 68) * r, (menu + 32 + 20) * r, (161 - 3 - 10 - 68) * r, 13 * r);
+    };
+    mask(expected);
+    Bitmap shown;
+    if (WaitUntil(10, [&] {
+            shown = Crop(page.Shot(), int(main->inner[0] * r), int(main->inner[1] * r), expected.Width, expected.Height);
+            mask(shown);
+            return shown.Pixels == expected.Pixels;
+        }))
+        return;
+    const std::string name = "web-main-window-" + std::to_string(r);
+    throw Failure("at device pixel ratio " + std::to_string(r) + " the main window differs from the Linux build's, " +
+                  PictureDifference(shown, expected) + " (" + WritePpm(name + "-page.ppm", shown) + ", " +
+                  WritePpm(name + "-linux.ppm", expected) + ")");
+}
+
+void Play(const std::string& url, const std::string& assets, const std::string& shots)
+{
     Browser browser;
     Page page(browser, url);
-    Game game(page, shipped, assets);
+    Game game(page, assets);
 
     std::printf("The title picture\n");
     // index.html?splash starts the program as "-splash" does: the splash alone, then the main window.
@@ -763,6 +842,35 @@ void Play(const std::string& url, const std::string& assets)
     Check(!page.HasWindow("Quillmoor Studios"), "the splash is still up beside the board");
     Step("the splash alone, then the main window's board " + std::to_string(SecondsSince(splash)) + " s later");
 
+    std::printf("The main window in the page, beside the Linux build's\n");
+    for (const int ratio : {2, 1}) {
+        page.SetRatio(ratio);
+        page.Open();
+        CompareWithLinux(page, shots);
+        Step("at device pixel ratio " + std::to_string(ratio) +
+             ": centred, unframed, at its own size, the page's title its own, pixel for pixel the Linux build's");
+    }
+    // A page made smaller keeps the window in its middle.
+    page.SetRatio(1, 800, 600);
+    Check(WaitUntil(5,
+                    [&] {
+                        const auto main = page.Place(MainTitle);
+                        return main && Centred(page, *main);
+                    }),
+          "the main window is not in the middle of the page made smaller");
+    Step("the page made smaller: the window in its middle again");
+    page.SetRatio(2);
+    page.Open();
+    {
+        Game sharp(page, assets);
+        sharp.WaitForShippedBoard();
+        sharp.Expect("the board at device pixel ratio 2");
+        sharp.Slide(sharp.cells()[5] == EmptyPiece ? 7 : 5);
+        sharp.Expect("a click at device pixel ratio 2");
+        Step("at device pixel ratio 2 the board in device pixels, each its picture's own; a click slides");
+    }
+    page.SetRatio(1);
+
     std::printf("The page: the first board, slides, the tile numbers\n");
     const auto loaded = Clock::now();
     page.Open();
@@ -771,7 +879,6 @@ void Play(const std::string& url, const std::string& assets)
     game.Expect("the first board");
     Step("a shipped picture, " + game.board().name + ", on the board: " + Describe(game.board().cells) + ", after " +
          std::to_string(first) + " s");
-    Check(page.Evaluate("document.title").toString() == "Pictaria - Quillmoor Studios", "the page's title is not the game's");
 
     const int beside = game.cells()[5] == EmptyPiece ? 7 : 5;
     game.Slide(beside);
@@ -781,6 +888,26 @@ void Play(const std::string& url, const std::string& assets)
     game.Click(4);   // diagonal to the empty cell
     game.Expect("a click on a tile diagonal to the empty cell, which slid nothing");
     Step("clicks slide exactly the tile beside the empty cell, pixel for pixel");
+    game.SlideByTap(beside);
+    game.Expect("a tap on the tile beside the empty cell, which slid it");
+    game.SlideByTap(8);
+    game.Expect("a tap on the empty cell's old place, which slid the tile back");
+    Step("a tap on a touch screen is a click");
+
+    game.Menu(true, 'i');
+    std::optional<PageWindow> help;
+    Check(WaitUntil(5, [&] { return (help = page.Place("Pictaria - Instructions")).has_value(); }),
+          "View Instructions showed no instructions window");
+    Check(help->titleBar && help->outer[3] > help->inner[3], "the instructions window has no frame of Qt's");
+    const std::optional<PageWindow> under = page.Place(MainTitle);
+    Check(under && help->outer[0] > under->outer[0] && help->outer[0] + help->outer[2] < under->outer[0] + under->outer[2],
+          "the instructions window is not over the main window");
+    // Its button "Close Window", from its layout: at (120, 320), 91 x 25.
+    page.Click(int(help->inner[0]) + 120 + 45, int(help->inner[1]) + 320 + 12);
+    Check(WaitUntil(5, [&] { return !page.HasWindow("Pictaria - Instructions"); }),
+          "\"Close Window\" did not close the instructions window");
+    game.Expect("the board after the instructions window, unchanged");
+    Step("the instructions window opens over the main window, in Qt's frame, and closes");
 
     const Bitmap unticked = game.CheckSquare();
     game.ClickClient(22, 104);
@@ -855,8 +982,10 @@ void Play(const std::string& url, const std::string& assets)
     }
     game.Expect(game.board().picture, "the winning click: the whole picture, its ninth tile included");
     Step("solved in " + std::to_string(clicks->size()) + " clicks: the whole picture");
-    Check(WaitUntil(10, [&] { return page.HasWindow("Congratulations!"); }), "no \"Congratulations!\" box after the win");
+    std::optional<PageWindow> box;
+    Check(WaitUntil(10, [&] { return (box = page.Place("Congratulations!")).has_value(); }), "no \"Congratulations!\" box after the win");
     const double delay = SecondsSince(won);
+    Check(box->titleBar && box->outer[3] > box->inner[3], "the congratulations box has no frame of Qt's");
     Check(delay >= 0.7, "the congratulations came " + std::to_string(delay) + " s after the win, before 750 ms");
     Step("\"Congratulations!\" after " + std::to_string(delay) + " s");
     page.Key('\r');
@@ -899,23 +1028,25 @@ void Play(const std::string& url, const std::string& assets)
     Check(page.Evaluate("document.querySelector('#again').href").toString().toStdString() == url,
           "the page's Play again does not start the game again");
     Step("Exit ended the program: no timer since, the page says so and offers to play again");
+    Check(browser.Exceptions() == 0, "the page raised exceptions that nothing took (above)");
 }
 
 }   // namespace
 
 int main(int argc, char* argv[])
 {
-    if (argc != 3) {
+    if (argc != 4) {
         std::fprintf(stderr,
-                     "usage: %s URL ASSETS\n"
+                     "usage: %s URL ASSETS SHOTS\n"
                      "  plays the page at URL (http://127.0.0.1:PORT/index.html) in headless Chromium; ASSETS\n"
-                     "  is the folder of the files the page holds (Images/ with its overlays)\n",
+                     "  is the folder of the files the page holds (Images/ with its overlays), SHOTS that of the\n"
+                     "  Linux build's main window at device pixel ratios 1 and 2 (main-window-1.png, ...)\n",
                      argv[0]);
         return 2;
     }
     const auto start = Clock::now();
     try {
-        Play(argv[1], argv[2]);
+        Play(argv[1], argv[2], argv[3]);
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());
         return 1;
