@@ -13,11 +13,11 @@
 #include "app/PicturePreview.h"
 #include "app/Process.h"
 #include "app/Timer.h"
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
 #include "engine/Turn.h"
-#include "pictures/BitmapFile.h"
+#include "pictures/readers/BitmapFile.h"
 #include "pictures/Pictures.h"
 #include "view/Draw.h"
 

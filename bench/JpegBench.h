@@ -2,10 +2,10 @@
 // it up, for the floor and the full decode, and the timing and the figures around them.
 #pragma once
 
-#include "pictures/ExifOrientation.h"
-#include "pictures/JpegFile.h"
-#include "pictures/JpegSource.h"
-#include "pictures/PictureFile.h"
+#include "pictures/readers/ExifOrientation.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegSource.h"
+#include "pictures/readers/PictureFile.h"
 
 #include <algorithm>
 #include <chrono>
@@ -32,7 +32,7 @@ struct JpegErrors {
     std::jmp_buf jump;
 };
 
-// Where libjpeg reads the file from: the game's source (pictures/JpegSource.h), a 64 KiB buffer
+// Where libjpeg reads the file from: the game's source (pictures/readers/JpegSource.h), a 64 KiB buffer
 // that keeps libjpeg-turbo's fast Huffman decoder on, or, for comparison, libjpeg's own stdio
 // source with its 4 kB buffer, which the game read through before.
 enum class JpegInput { Fast,

@@ -1,7 +1,7 @@
 // cmake/SampledJpegCheck.cpp: run at configure time against the installed libjpeg-turbo; exits 0
-// only when the sampled JPEG reader (pictures/JpegSampled.cpp, compiled in) gives exactly the
+// only when the sampled JPEG reader (pictures/readers/JpegSampled.cpp, compiled in) gives exactly the
 // pixels of a full decode for every layout it handles, sampled down and at full size.
-#include "pictures/JpegSampled.h"
+#include "pictures/readers/JpegSampled.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -2,7 +2,7 @@
 // compare the game's sampled decode with; without Qt, for the tests, the benchmark and the fuzz seeds.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <algorithm>
 #include <cmath>

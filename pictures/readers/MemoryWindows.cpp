@@ -1,6 +1,6 @@
-// pictures/MemoryWindows.cpp: the memory bounds on Windows: the machine's memory status and the
+// pictures/readers/MemoryWindows.cpp: the memory bounds on Windows: the machine's memory status and the
 // limit of the job object the process runs in, if any.
-#include "pictures/Memory.h"
+#include "pictures/readers/Memory.h"
 
 #include <algorithm>
 

@@ -1,8 +1,8 @@
-// pictures/PictureFile.cpp: reading a picture file, whole when it is small; the system's side is in
-// PictureFilePosix.cpp and PictureFileWindows.cpp, chosen by pictures/Readers.cmake.
-#include "pictures/PictureFile.h"
+// pictures/readers/PictureFile.cpp: reading a picture file, whole when it is small; the system's side is in
+// PictureFilePosix.cpp and PictureFileWindows.cpp, chosen by pictures/readers/Readers.cmake.
+#include "pictures/readers/PictureFile.h"
 
-#include "pictures/PictureError.h"
+#include "pictures/readers/PictureError.h"
 
 #include <algorithm>
 

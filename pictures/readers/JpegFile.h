@@ -1,9 +1,9 @@
-// pictures/JpegFile.h: reading JPEG files through libjpeg, point-sampled to a size.
+// pictures/readers/JpegFile.h: reading JPEG files through libjpeg, point-sampled to a size.
 #pragma once
 
-#include "engine/Bitmap.h"
-#include "pictures/Memory.h"
-#include "pictures/PictureError.h"
+#include "pictures/readers/Bitmap.h"
+#include "pictures/readers/Memory.h"
+#include "pictures/readers/PictureError.h"
 
 #include <chrono>
 #include <cstdint>
@@ -35,7 +35,7 @@ std::uint64_t JpegMemoryCap(const MemoryBounds& bounds);
 std::uint64_t JpegMemoryCap();
 void SetJpegMemoryCapForTesting(std::uint64_t bytes);
 
-// A multi-scan picture's coefficients go to the compact store (pictures/JpegCoefficients.h)
+// A multi-scan picture's coefficients go to the compact store (pictures/readers/JpegCoefficients.h)
 // only where its memory matters: where libjpeg's own arrays would take more than this many
 // bytes, or more than half the memory cap. The store's packing of each block between scans costs
 // time, 10 to 45 % of the load on real progressive photos at 4:2:0 and 4:2:2 against libjpeg's
@@ -99,7 +99,7 @@ private:
 };
 
 // The benchmark's comparison: files read through libjpeg's own stdio source, with its 4 kB
-// buffer, in place of the game's (pictures/JpegSource.h).
+// buffer, in place of the game's (pictures/readers/JpegSource.h).
 void SetStdioSourceForComparison(bool on);
 
 // The same for a JPEG held in memory (a picture stored in the program), and the upright size

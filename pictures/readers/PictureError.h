@@ -1,4 +1,4 @@
-// pictures/PictureError.h: the error every picture reader throws for a file it cannot use.
+// pictures/readers/PictureError.h: the error every picture reader throws for a file it cannot use.
 #pragma once
 
 #include <stdexcept>

@@ -1,5 +1,5 @@
-// pictures/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
-#include "pictures/JpegPixels.h"
+// pictures/readers/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
+#include "pictures/readers/JpegPixels.h"
 
 #include <array>
 #include <bit>

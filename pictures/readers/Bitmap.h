@@ -1,4 +1,4 @@
-// engine/Bitmap.h: a plain 32-bit raster, the game's own picture type (tiles, overlays, the board).
+// pictures/readers/Bitmap.h: a plain 32-bit raster, the game's own picture type (tiles, overlays, the board).
 #pragma once
 
 #include <cstdint>

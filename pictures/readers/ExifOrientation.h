@@ -1,7 +1,7 @@
-// pictures/ExifOrientation.h: which way up a photo stands, from its Exif block, and sampling it that way up.
+// pictures/readers/ExifOrientation.h: which way up a photo stands, from its Exif block, and sampling it that way up.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,7 +1,7 @@
-// pictures/MemoryWeb.cpp: the memory bounds in a browser, where the program's memory is one
+// pictures/readers/MemoryWeb.cpp: the memory bounds in a browser, where the program's memory is one
 // WebAssembly memory that grows on demand up to a maximum: what it may still grow to is the
 // room a picture has.
-#include "pictures/Memory.h"
+#include "pictures/readers/Memory.h"
 
 #include <cstdint>
 

@@ -1,8 +1,8 @@
-// pictures/JpegSource.h: feeding libjpeg from a picture file through a large buffer, with or
+// pictures/readers/JpegSource.h: feeding libjpeg from a picture file through a large buffer, with or
 // without suspending.
 #pragma once
 
-#include "pictures/PictureFile.h"
+#include "pictures/readers/PictureFile.h"
 
 #include <chrono>
 #include <cstddef>

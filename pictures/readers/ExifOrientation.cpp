@@ -1,7 +1,7 @@
-// pictures/ExifOrientation.cpp: which way up a photo stands, from its Exif block, and sampling it that way up.
-#include "pictures/ExifOrientation.h"
+// pictures/readers/ExifOrientation.cpp: which way up a photo stands, from its Exif block, and sampling it that way up.
+#include "pictures/readers/ExifOrientation.h"
 
-#include "pictures/Sampling.h"
+#include "pictures/readers/Sampling.h"
 
 #include <algorithm>
 #include <cstdio>

@@ -1,7 +1,7 @@
-// pictures/JpegSampled.h: the sampled JPEG reader, which decodes only the blocks that sampled pixels need.
+// pictures/readers/JpegSampled.h: the sampled JPEG reader, which decodes only the blocks that sampled pixels need.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <chrono>
 #include <csetjmp>

@@ -1,5 +1,5 @@
-// pictures/MemoryLinux.cpp: the memory bounds on Linux: sysconf, RLIMIT_AS, /proc and the cgroups.
-#include "pictures/Memory.h"
+// pictures/readers/MemoryLinux.cpp: the memory bounds on Linux: sysconf, RLIMIT_AS, /proc and the cgroups.
+#include "pictures/readers/Memory.h"
 
 #include <algorithm>
 #include <cstdio>

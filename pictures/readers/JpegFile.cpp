@@ -1,13 +1,13 @@
-// pictures/JpegFile.cpp: reading JPEG files through libjpeg, point-sampled to a size, by the row
+// pictures/readers/JpegFile.cpp: reading JPEG files through libjpeg, point-sampled to a size, by the row
 // reader on libjpeg's public interface, or by the sampled reader (JpegSampled.cpp) where it is built.
-#include "pictures/JpegFile.h"
+#include "pictures/readers/JpegFile.h"
 
-#include "pictures/ExifOrientation.h"
-#include "pictures/JpegCoefficients.h"
-#include "pictures/PictureError.h"
-#include "pictures/JpegSource.h"
-#include "pictures/PictureFile.h"
-#include "pictures/Sampling.h"
+#include "pictures/readers/ExifOrientation.h"
+#include "pictures/readers/JpegCoefficients.h"
+#include "pictures/readers/PictureError.h"
+#include "pictures/readers/JpegSource.h"
+#include "pictures/readers/PictureFile.h"
+#include "pictures/readers/Sampling.h"
 
 #include <algorithm>
 #include <climits>
@@ -20,7 +20,7 @@
 #include <jpeglib.h>
 
 #ifdef PICTARIA_SAMPLED_JPEG
-#include "pictures/JpegSampled.h"
+#include "pictures/readers/JpegSampled.h"
 #endif
 
 namespace {

@@ -1,7 +1,7 @@
-// pictures/JpegSampled.cpp: the sampled JPEG reader, which decodes only the blocks that sampled pixels need.
-#include "pictures/JpegSampled.h"
+// pictures/readers/JpegSampled.cpp: the sampled JPEG reader, which decodes only the blocks that sampled pixels need.
+#include "pictures/readers/JpegSampled.h"
 
-#include "pictures/JpegPixels.h"
+#include "pictures/readers/JpegPixels.h"
 
 #include <algorithm>
 #include <array>
@@ -11,7 +11,7 @@
 
 // The decoder's module interfaces: the reader calls libjpeg's entropy decoder and inverse DCT
 // itself, block by block.
-#include "pictures/JpegModules.h"
+#include "pictures/readers/JpegModules.h"
 
 namespace {
 

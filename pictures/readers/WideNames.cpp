@@ -1,5 +1,5 @@
-// pictures/WideNames.cpp: UTF-16 names to WTF-8 bytes and back.
-#include "pictures/WideNames.h"
+// pictures/readers/WideNames.cpp: UTF-16 names to WTF-8 bytes and back.
+#include "pictures/readers/WideNames.h"
 
 std::string NarrowName(const std::u16string& wide)
 {

@@ -1,6 +1,6 @@
-// pictures/JpegSource.cpp: feeding libjpeg from a picture file through a large buffer, with or
+// pictures/readers/JpegSource.cpp: feeding libjpeg from a picture file through a large buffer, with or
 // without suspending.
-#include "pictures/JpegSource.h"
+#include "pictures/readers/JpegSource.h"
 
 #include <algorithm>
 #include <cstring>

@@ -1,8 +1,8 @@
-// pictures/PictureFilePosix.cpp: picture files and the pictures folder on POSIX systems, where
+// pictures/readers/PictureFilePosix.cpp: picture files and the pictures folder on POSIX systems, where
 // a name is its bytes.
-#include "pictures/PictureFile.h"
+#include "pictures/readers/PictureFile.h"
 
-#include "pictures/PictureError.h"
+#include "pictures/readers/PictureError.h"
 
 #include <dirent.h>
 #include <fcntl.h>

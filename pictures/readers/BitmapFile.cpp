@@ -1,9 +1,9 @@
-// pictures/BitmapFile.cpp: a reader for Windows bitmap files (core, info, V4 and V5 headers;
+// pictures/readers/BitmapFile.cpp: a reader for Windows bitmap files (core, info, V4 and V5 headers;
 // 1 to 32 bits per pixel; bottom-up and top-down; RLE4 and RLE8; bit-field masks).
-#include "pictures/BitmapFile.h"
+#include "pictures/readers/BitmapFile.h"
 
-#include "pictures/PictureFile.h"
-#include "pictures/Sampling.h"
+#include "pictures/readers/PictureFile.h"
+#include "pictures/readers/Sampling.h"
 
 #include <array>
 #include <bit>

@@ -1,17 +1,17 @@
-# pictures/Readers.cmake: the picture readers as a library of their own, `readers`: the bitmap
+# pictures/readers/Readers.cmake: the picture readers as a library of their own, `readers`: the bitmap
 # reader, both JPEG readers, point sampling, the file class and the error type. They return
-# `Bitmap`, the game's plain raster, declared in engine/Bitmap.h and built into this library;
+# `Bitmap`, the game's plain raster, declared in pictures/readers/Bitmap.h and built into this library;
 # nothing here knows the game's state. The game and the benchmark link it, and the fuzz project
 # (tests/fuzz, a clang build of its own) includes this file to build the same library. The
 # configure-time check of the sampled JPEG reader (cmake/SampledJpeg.cmake) compiles the two
 # parts it tests from the lists below, so every source of the readers is named here once.
 include_guard(GLOBAL)
 
-set(_PICTARIA_READERS_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
+set(_PICTARIA_READERS_ROOT ${CMAKE_CURRENT_LIST_DIR}/../..)
 set(_PICTARIA_READERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
 # The raster the readers return.
-set(PICTARIA_READERS_BITMAP ${_PICTARIA_READERS_ROOT}/engine/Bitmap.h ${_PICTARIA_READERS_ROOT}/engine/Bitmap.cpp)
+set(PICTARIA_READERS_BITMAP ${_PICTARIA_READERS_DIR}/Bitmap.h ${_PICTARIA_READERS_DIR}/Bitmap.cpp)
 # The sampled JPEG reader, added only where its check passes against the installed libjpeg-turbo.
 set(PICTARIA_READERS_SAMPLED_JPEG
     ${_PICTARIA_READERS_DIR}/JpegSampled.h ${_PICTARIA_READERS_DIR}/JpegSampled.cpp

@@ -1,8 +1,8 @@
-// pictures/BitmapFile.h: reading Windows bitmap files, whole, point-sampled to a size, or clipped.
+// pictures/readers/BitmapFile.h: reading Windows bitmap files, whole, point-sampled to a size, or clipped.
 #pragma once
 
-#include "engine/Bitmap.h"
-#include "pictures/PictureError.h"
+#include "pictures/readers/Bitmap.h"
+#include "pictures/readers/PictureError.h"
 
 #include <cstdint>
 #include <string>

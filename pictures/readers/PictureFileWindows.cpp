@@ -1,9 +1,9 @@
-// pictures/PictureFileWindows.cpp: picture files and the pictures folder on Windows, opened by
+// pictures/readers/PictureFileWindows.cpp: picture files and the pictures folder on Windows, opened by
 // their UTF-16 names.
-#include "pictures/PictureFile.h"
+#include "pictures/readers/PictureFile.h"
 
-#include "pictures/PictureError.h"
-#include "pictures/WideNames.h"
+#include "pictures/readers/PictureError.h"
+#include "pictures/readers/WideNames.h"
 
 #include <algorithm>
 

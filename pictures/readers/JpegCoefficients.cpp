@@ -1,5 +1,5 @@
-// pictures/JpegCoefficients.cpp: a compact store for a multi-scan JPEG's coefficients, whole only for the blocks that sampled pixels read.
-#include "pictures/JpegCoefficients.h"
+// pictures/readers/JpegCoefficients.cpp: a compact store for a multi-scan JPEG's coefficients, whole only for the blocks that sampled pixels read.
+#include "pictures/readers/JpegCoefficients.h"
 
 #include <algorithm>
 #include <bit>

@@ -1,4 +1,4 @@
-// pictures/Sampling.h: which source pixel each pixel of a scaled picture takes.
+// pictures/readers/Sampling.h: which source pixel each pixel of a scaled picture takes.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// pictures/JpegPixels.h: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
+// pictures/readers/JpegPixels.h: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,4 @@
-// pictures/PictureFile.h: opening a picture file for reading, refusing anything but a regular file.
+// pictures/readers/PictureFile.h: opening a picture file for reading, refusing anything but a regular file.
 #pragma once
 
 #include <cstdint>

@@ -1,5 +1,5 @@
-// engine/Bitmap.cpp: sizing, drawing, filling and copying the game's rasters.
-#include "engine/Bitmap.h"
+// pictures/readers/Bitmap.cpp: sizing, drawing, filling and copying the game's rasters.
+#include "pictures/readers/Bitmap.h"
 
 #include <algorithm>
 

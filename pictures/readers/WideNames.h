@@ -1,4 +1,4 @@
-// pictures/WideNames.h: Windows' UTF-16 file names as the game's byte strings and back.
+// pictures/readers/WideNames.h: Windows' UTF-16 file names as the game's byte strings and back.
 #pragma once
 
 #include <string>

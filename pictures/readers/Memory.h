@@ -1,5 +1,5 @@
-// pictures/Memory.h: how much memory the machine lets this process have, one source per platform
-// (MemoryLinux.cpp, MemoryWindows.cpp, MemoryWeb.cpp, chosen by pictures/Readers.cmake).
+// pictures/readers/Memory.h: how much memory the machine lets this process have, one source per platform
+// (MemoryLinux.cpp, MemoryWindows.cpp, MemoryWeb.cpp, chosen by pictures/readers/Readers.cmake).
 #pragma once
 
 #include <cstdint>
