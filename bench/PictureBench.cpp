@@ -18,7 +18,6 @@
 
 #include <array>
 #include <chrono>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

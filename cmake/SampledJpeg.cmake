@@ -4,7 +4,8 @@
 # which are not part of the library's interface and may change between releases; it declares
 # the members it uses itself (pictures/readers/JpegModules.h), as the library's private header is not
 # installed everywhere. So it is built only when cmake/SampledJpegCheck.cpp, compiled with the
-# reader's own source and run here, finds its pixels equal to a full decode; otherwise the row
+# reader's own source and run here, finds its pixels equal to a full decode (of pictures made by
+# the tests' own JPEG writer, tests/support/JpegSupport.h); otherwise the row
 # reader on the public interface is the only one. The check runs again whenever the library,
 # its jconfig.h (which names its version) or the reader changes.
 
@@ -31,11 +32,13 @@ function(pictaria_sampled_jpeg target)
     return()
   endif()
 
-  # The reader and the raster it writes, as pictures/readers/Readers.cmake lists them, with the check.
-  if(NOT PICTARIA_READERS_SAMPLED_JPEG OR NOT PICTARIA_READERS_BITMAP)
+  # The reader and what it builds on, as pictures/readers/Readers.cmake lists them, with the check
+  # and the tests' JPEG writer and full decode.
+  if(NOT PICTARIA_READERS_SAMPLED_JPEG OR NOT PICTARIA_READERS_BASE)
     message(FATAL_ERROR "pictaria_sampled_jpeg is called by pictures/readers/Readers.cmake, which lists the readers")
   endif()
-  set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BITMAP})
+  set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${_SAMPLED_JPEG_ROOT}/tests/support/JpegSupport.h
+             ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BASE})
   set(sources ${inputs})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JCONFIG_H})

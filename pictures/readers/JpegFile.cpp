@@ -4,6 +4,7 @@
 
 #include "pictures/readers/ExifOrientation.h"
 #include "pictures/readers/JpegCoefficients.h"
+#include "pictures/readers/JpegErrors.h"
 #include "pictures/readers/PictureError.h"
 #include "pictures/readers/JpegSource.h"
 #include "pictures/readers/PictureFile.h"
@@ -11,7 +12,6 @@
 
 #include <algorithm>
 #include <climits>
-#include <csetjmp>
 #include <cstdio>
 #include <memory>
 #include <tuple>
@@ -40,34 +40,13 @@ bool Due(Clock::time_point deadline)
     return deadline != Clock::time_point::max() && Clock::now() >= deadline;
 }
 
-// libjpeg reports fatal errors through error_exit, which must not return: it jumps back to
-// the step that called into the library. Only plain C data lives across those steps.
-struct ErrorManager {
-    jpeg_error_mgr pub;
-    std::jmp_buf step;
-};
-
-void ErrorExit(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<ErrorManager*>(cinfo->err)->step, 1);
-}
-
-void Quiet(j_common_ptr, int) {}   // warnings: recoverable damage is decoded as it comes
-void Silent(j_common_ptr) {}
-
 enum class Progress { Done,
                       More,
                       Failed };
 
 class Decoder {
 public:
-    Decoder()
-    {
-        cinfo_.err = jpeg_std_error(&errors_.pub);
-        errors_.pub.error_exit = ErrorExit;
-        errors_.pub.emit_message = Quiet;
-        errors_.pub.output_message = Silent;
-    }
+    Decoder() { errors_.Use(cinfo_); }
     ~Decoder() { jpeg_destroy_decompress(&cinfo_); }   // harmless on a never-created object
     Decoder(const Decoder&) = delete;
     Decoder& operator=(const Decoder&) = delete;
@@ -87,42 +66,42 @@ public:
 private:
     bool ReadHeader(std::FILE* stream, const std::string* bytes, std::uint64_t fileSize)
     {
-        if (setjmp(errors_.step))
-            return false;
-        jpeg_create_decompress(&cinfo_);
-        if (source_)
-            source_->Attach(cinfo_);
-        else if (stream)
-            jpeg_stdio_src(&cinfo_, stream);
-        else
-            jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // Exif, for which way up the photo stands
-        if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
-            return false;
-        orientation_ = JpegOrientation(cinfo_);
-        if (jpeg_has_multiple_scans(&cinfo_)) {
-            // The compact store needs at least a mask for each block, whatever is sampled; the
-            // rest of its need is known once the sampled pixels are (Start).
-            cap_ = JpegMemoryCap();
-            if (CoefficientBytes() / MaxCoefficientBytesPerFileByte > fileSize || JpegCoefficients::LeastBytes(cinfo_) > cap_)
+        return JpegStep<false>(errors_, [&] {
+            jpeg_create_decompress(&cinfo_);
+            if (source_)
+                source_->Attach(cinfo_);
+            else if (stream)
+                jpeg_stdio_src(&cinfo_, stream);
+            else
+                jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
+            jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // Exif, for which way up the photo stands
+            if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
                 return false;
-            // libjpeg checks its whole working memory against the cap as decoding starts.
-            cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(cap_, LONG_MAX));
-        }
-        cinfo_.dct_method = JDCT_ISLOW;
-        cinfo_.scale_num = cinfo_.scale_denom = 1;
-        switch (cinfo_.jpeg_color_space) {
-        case JCS_GRAYSCALE:
-            cinfo_.out_color_space = JCS_GRAYSCALE;
-            break;
-        case JCS_CMYK:
-        case JCS_YCCK:
-            cinfo_.out_color_space = JCS_CMYK;
-            break;
-        default:
-            cinfo_.out_color_space = JCS_RGB;
-        }
-        return true;
+            orientation_ = JpegOrientation(cinfo_);
+            if (jpeg_has_multiple_scans(&cinfo_)) {
+                // The compact store needs at least a mask for each block, whatever is sampled; the
+                // rest of its need is known once the sampled pixels are (Start).
+                cap_ = JpegMemoryCap();
+                if (CoefficientBytes() / MaxCoefficientBytesPerFileByte > fileSize || JpegCoefficients::LeastBytes(cinfo_) > cap_)
+                    return false;
+                // libjpeg checks its whole working memory against the cap as decoding starts.
+                cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(cap_, LONG_MAX));
+            }
+            cinfo_.dct_method = JDCT_ISLOW;
+            cinfo_.scale_num = cinfo_.scale_denom = 1;
+            switch (cinfo_.jpeg_color_space) {
+            case JCS_GRAYSCALE:
+                cinfo_.out_color_space = JCS_GRAYSCALE;
+                break;
+            case JCS_CMYK:
+            case JCS_YCCK:
+                cinfo_.out_color_space = JCS_CMYK;
+                break;
+            default:
+                cinfo_.out_color_space = JCS_RGB;
+            }
+            return true;
+        });
     }
 
 public:
@@ -153,7 +132,7 @@ public:
     std::unique_ptr<SampledJpegDecode> Sampled(const std::vector<std::int32_t>& columns,
                                                const std::vector<std::int32_t>& rows, Bitmap& out)
     {
-        return std::make_unique<SampledJpegDecode>(cinfo_, errors_.step, columns, rows, out);
+        return std::make_unique<SampledJpegDecode>(cinfo_, errors_, columns, rows, out);
     }
 #endif
 
@@ -182,24 +161,24 @@ public:
                             !cinfo_.arith_code;
         if (source_)
             source_->SetSuspending(slices, deadline);
-        if (setjmp(errors_.step))
-            return Progress::Failed;
-        while (!jpeg_start_decompress(&cinfo_)) {
-            // Out of data: only a suspending source says so.
-            if (!source_ || !source_->Suspending() || !source_->Refill())
-                return Progress::Failed;
-            if (Due(deadline))
-                return Progress::More;
-        }
-        if (source_)
-            source_->SetSuspending(false);
-        // The row starts a byte past an aligned address: libjpeg-turbo's vectorised colour
-        // conversion writes an aligned row with non-temporal stores, which bypass the cache,
-        // and Sample then waits on memory for every pixel it reads back.
-        row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
-                                           cinfo_.output_width * JDIMENSION(cinfo_.output_components) + 1, 1);
-        ++row_[0];
-        return Progress::Done;
+        return JpegStep<Progress::Failed>(errors_, [&] {
+            while (!jpeg_start_decompress(&cinfo_)) {
+                // Out of data: only a suspending source says so.
+                if (!source_ || !source_->Suspending() || !source_->Refill())
+                    return Progress::Failed;
+                if (Due(deadline))
+                    return Progress::More;
+            }
+            if (source_)
+                source_->SetSuspending(false);
+            // The row starts a byte past an aligned address: libjpeg-turbo's vectorised colour
+            // conversion writes an aligned row with non-temporal stores, which bypass the cache,
+            // and Sample then waits on memory for every pixel it reads back.
+            row_ = (*cinfo_.mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(&cinfo_), JPOOL_IMAGE,
+                                               cinfo_.output_width * JDIMENSION(cinfo_.output_components) + 1, 1);
+            ++row_[0];
+            return Progress::Done;
+        });
     }
 
     // Decodes source row y, skipping the rows before it that were not asked for; rows are
@@ -210,15 +189,15 @@ public:
     // So the rest of the group, at most 3 rows, is read first.
     bool ReadRow(JDIMENSION y)
     {
-        if (setjmp(errors_.step))
-            return false;
-        const auto group = JDIMENSION(cinfo_.max_v_samp_factor);
-        while (y > cinfo_.output_scanline && cinfo_.output_scanline % group != 0)
-            if (jpeg_read_scanlines(&cinfo_, row_, 1) != 1)
-                return false;
-        if (y > cinfo_.output_scanline)
-            jpeg_skip_scanlines(&cinfo_, y - cinfo_.output_scanline);
-        return jpeg_read_scanlines(&cinfo_, row_, 1) == 1;
+        return JpegStep<false>(errors_, [&] {
+            const auto group = JDIMENSION(cinfo_.max_v_samp_factor);
+            while (y > cinfo_.output_scanline && cinfo_.output_scanline % group != 0)
+                if (jpeg_read_scanlines(&cinfo_, row_, 1) != 1)
+                    return false;
+            if (y > cinfo_.output_scanline)
+                jpeg_skip_scanlines(&cinfo_, y - cinfo_.output_scanline);
+            return jpeg_read_scanlines(&cinfo_, row_, 1) == 1;
+        });
     }
 
     // The sampled pixels of the row last read.
@@ -253,7 +232,7 @@ public:
 
 private:
     jpeg_decompress_struct cinfo_{};
-    ErrorManager errors_{};
+    JpegErrors errors_{};
     JSAMPARRAY row_ = nullptr;
     std::uint64_t cap_ = 0;   // the memory cap of a multi-scan picture
     int orientation_ = AsStored;

@@ -350,25 +350,22 @@ private:
 
 namespace {
 
-// Each step returns false when libjpeg gave up on the file (its error_exit jumped to `step`).
-// Only plain C data lives across a step.
-bool Start(jpeg_decompress_struct& cinfo, std::jmp_buf& step)
+// Each step returns false when libjpeg gave up on the file.
+bool Start(jpeg_decompress_struct& cinfo, JpegErrors& errors)
 {
-    if (setjmp(step))
-        return false;
-    // Raw data: libjpeg then sets up its entropy decoder and inverse DCT, which the plan calls,
-    // but no upsampling or colour conversion, which the plan does for the sampled pixels only.
-    cinfo.raw_data_out = TRUE;
-    jpeg_start_decompress(&cinfo);
-    return true;
+    return JpegStep<false>(errors, [&] {
+        // Raw data: libjpeg then sets up its entropy decoder and inverse DCT, which the plan calls,
+        // but no upsampling or colour conversion, which the plan does for the sampled pixels only.
+        cinfo.raw_data_out = TRUE;
+        jpeg_start_decompress(&cinfo);
+        return true;
+    });
 }
 
 // Decodes iMCU row k, the next one, into the plan's buffers.
-bool ReadImcu(jpeg_decompress_struct& cinfo, std::jmp_buf& step, RawPlan& plan, std::int32_t k)
+bool ReadImcu(jpeg_decompress_struct& cinfo, JpegErrors& errors, RawPlan& plan, std::int32_t k)
 {
-    if (setjmp(step))
-        return false;
-    return plan.Decode(cinfo, k);
+    return JpegStep<false>(errors, [&] { return plan.Decode(cinfo, k); });
 }
 
 }   // namespace
@@ -401,10 +398,10 @@ bool SampledJpegHandles(const jpeg_decompress_struct& c)
     return luma && chroma && filtered;
 }
 
-SampledJpegDecode::SampledJpegDecode(jpeg_decompress_struct& cinfo, std::jmp_buf& step,
+SampledJpegDecode::SampledJpegDecode(jpeg_decompress_struct& cinfo, JpegErrors& errors,
                                      const std::vector<std::int32_t>& columns, const std::vector<std::int32_t>& rows,
                                      Bitmap& out)
-    : cinfo_(cinfo), step_(step), columns_(columns), rows_(rows), out_(out)
+    : cinfo_(cinfo), errors_(errors), columns_(columns), rows_(rows), out_(out)
 {
 }
 
@@ -415,7 +412,7 @@ SampledJpegDecode::Result SampledJpegDecode::Step(std::chrono::steady_clock::tim
     if (done_ || rows_.empty() || columns_.empty())
         return Result::Done;
     if (!plan_) {
-        if (!Start(cinfo_, step_))
+        if (!Start(cinfo_, errors_))
             return Result::Failed;
         plan_ = std::make_unique<RawPlan>(cinfo_, columns_, rows_);
         last_ = plan_->LastImcu(cinfo_.total_iMCU_rows);
@@ -424,7 +421,7 @@ SampledJpegDecode::Result SampledJpegDecode::Step(std::chrono::steady_clock::tim
     const bool timed = deadline != std::chrono::steady_clock::time_point::max();
     while (next_ <= last_) {
         const std::int32_t k = next_++;
-        if (!ReadImcu(cinfo_, step_, *plan_, k))
+        if (!ReadImcu(cinfo_, errors_, *plan_, k))
             return Result::Failed;
         if (k > 0)
             plan_->Emit(k - 1, out_);
@@ -436,9 +433,9 @@ SampledJpegDecode::Result SampledJpegDecode::Step(std::chrono::steady_clock::tim
     return Result::Done;
 }
 
-bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
+bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows, Bitmap& out)
 {
-    return SampledJpegDecode(cinfo, step, columns, rows, out).Step(std::chrono::steady_clock::time_point::max()) !=
+    return SampledJpegDecode(cinfo, errors, columns, rows, out).Step(std::chrono::steady_clock::time_point::max()) !=
            SampledJpegDecode::Result::Failed;
 }

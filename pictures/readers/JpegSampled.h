@@ -2,9 +2,9 @@
 #pragma once
 
 #include "pictures/readers/Bitmap.h"
+#include "pictures/readers/JpegErrors.h"
 
 #include <chrono>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <memory>
@@ -25,9 +25,9 @@ bool SampledJpegHandles(const jpeg_decompress_struct& cinfo);
 // Decodes the picture at full size with the accurate integer inverse DCT and default
 // upsampling, and writes source pixel (columns[x], rows[y]) to out's pixel (x, y); out is
 // already columns.size() x rows.size(). The result is byte for byte what decoding every row
-// would give. Needs a picture it handles, with decompression not yet started. libjpeg's
-// error_exit must longjmp to `step`; returns false when it did.
-bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
+// would give. Needs a picture it handles, with decompression not yet started, and `errors` as
+// its error manager; returns false when libjpeg gave up on the data.
+bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows, Bitmap& out);
 
 class RawPlan;
@@ -39,7 +39,7 @@ public:
     enum class Result { Done,
                         More,
                         Failed };
-    SampledJpegDecode(jpeg_decompress_struct& cinfo, std::jmp_buf& step, const std::vector<std::int32_t>& columns,
+    SampledJpegDecode(jpeg_decompress_struct& cinfo, JpegErrors& errors, const std::vector<std::int32_t>& columns,
                       const std::vector<std::int32_t>& rows, Bitmap& out);
     ~SampledJpegDecode();
     SampledJpegDecode(const SampledJpegDecode&) = delete;
@@ -49,7 +49,7 @@ public:
 
 private:
     jpeg_decompress_struct& cinfo_;
-    std::jmp_buf& step_;
+    JpegErrors& errors_;
     const std::vector<std::int32_t>& columns_;
     const std::vector<std::int32_t>& rows_;
     Bitmap& out_;

@@ -10,8 +10,11 @@ include_guard(GLOBAL)
 set(_PICTARIA_READERS_ROOT ${CMAKE_CURRENT_LIST_DIR}/../..)
 set(_PICTARIA_READERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# The raster the readers return.
-set(PICTARIA_READERS_BITMAP ${_PICTARIA_READERS_DIR}/Bitmap.h ${_PICTARIA_READERS_DIR}/Bitmap.cpp)
+# What the sampled reader and its check build on: the raster the readers return and libjpeg's
+# error manager.
+set(PICTARIA_READERS_BASE
+    ${_PICTARIA_READERS_DIR}/Bitmap.h ${_PICTARIA_READERS_DIR}/Bitmap.cpp
+    ${_PICTARIA_READERS_DIR}/JpegErrors.h)
 # The sampled JPEG reader, added only where its check passes against the installed libjpeg-turbo.
 set(PICTARIA_READERS_SAMPLED_JPEG
     ${_PICTARIA_READERS_DIR}/JpegSampled.h ${_PICTARIA_READERS_DIR}/JpegSampled.cpp
@@ -22,7 +25,7 @@ find_package(JPEG REQUIRED)
 include(${_PICTARIA_READERS_ROOT}/cmake/SampledJpeg.cmake)
 
 add_library(readers STATIC
-  ${PICTARIA_READERS_BITMAP}
+  ${PICTARIA_READERS_BASE}
   ${_PICTARIA_READERS_DIR}/BitmapFile.h
   ${_PICTARIA_READERS_DIR}/BitmapFile.cpp
   ${_PICTARIA_READERS_DIR}/JpegFile.h
