@@ -2,6 +2,7 @@
 // 1 to 32 bits per pixel; bottom-up and top-down; RLE4 and RLE8; bit-field masks).
 #include "pictures/readers/BitmapFile.h"
 
+#include "pictures/readers/Bits.h"
 #include "pictures/readers/PictureFile.h"
 #include "pictures/readers/Sampling.h"
 
@@ -39,7 +40,7 @@ struct Channel {
         if (m == 0)
             return;
         shift = std::countr_zero(m);
-        bits = std::popcount(m);
+        bits = BitsSet(m);
         const std::uint32_t run = m >> shift;
         if ((run & (run + 1)) != 0)
             NotValid();   // the mask's bits must be contiguous

@@ -1,6 +1,8 @@
 // pictures/readers/JpegCoefficients.cpp: a compact store for a multi-scan JPEG's coefficients, whole only for the blocks that sampled pixels read.
 #include "pictures/readers/JpegCoefficients.h"
 
+#include "pictures/readers/Bits.h"
+
 #include <algorithm>
 #include <bit>
 #include <cstdlib>
@@ -44,23 +46,13 @@ std::uint64_t NonzeroMask(const JCOEF* block)
 #endif
 }
 
-// Bits set in a mask, without the instruction that x86-64's baseline lacks (std::popcount is
-// a library call there).
-int Count(std::uint64_t m)
-{
-    m -= (m >> 1) & 0x5555555555555555u;
-    m = (m & 0x3333333333333333u) + ((m >> 2) & 0x3333333333333333u);
-    m = (m + (m >> 4)) & 0x0F0F0F0F0F0F0F0Fu;
-    return int((m * 0x0101010101010101u) >> 56);
-}
-
 // A kept block with more nonzero coefficients than this is stored whole, all 64 in order: one
 // copy in and out between scans, where picking out each coefficient by its bit took most of
 // the store's time on busy pictures; it takes at most twice the room of its nonzero values.
 constexpr int WholeFrom = 32;
 bool StoredWhole(std::uint64_t mask)
 {
-    return Count(mask) > WholeFrom;
+    return BitsSet(mask) > WholeFrom;
 }
 
 // Writes 1 where `mask` has a bit set and 0 elsewhere, to all 64 coefficients.
@@ -211,15 +203,19 @@ struct JpegCoefficients::Array {
     }
 };
 
-std::uint64_t JpegCoefficients::LeastBytes(const jpeg_decompress_struct& cinfo)
+std::uint64_t JpegCoefficients::Blocks(const jpeg_decompress_struct& cinfo)
 {
-    std::uint64_t bytes = 0;
+    std::uint64_t blocks = 0;
     for (int ci = 0; ci < cinfo.num_components; ++ci) {
         const jpeg_component_info& comp = cinfo.comp_info[ci];
-        bytes += std::uint64_t(RoundUp(comp.width_in_blocks, comp.h_samp_factor)) * RoundUp(comp.height_in_blocks, comp.v_samp_factor) *
-                 (MaskBytes + sizeof(JCOEF));
+        blocks += std::uint64_t(RoundUp(comp.width_in_blocks, comp.h_samp_factor)) * RoundUp(comp.height_in_blocks, comp.v_samp_factor);
     }
-    return bytes;
+    return blocks;
+}
+
+std::uint64_t JpegCoefficients::LeastBytes(const jpeg_decompress_struct& cinfo)
+{
+    return Blocks(cinfo) * (MaskBytes + sizeof(JCOEF));
 }
 
 JpegCoefficients::JpegCoefficients(const jpeg_decompress_struct& cinfo, const std::vector<std::int32_t>& columns,

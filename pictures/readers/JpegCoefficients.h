@@ -22,6 +22,10 @@
 // wrong, and none of them is sampled.
 class JpegCoefficients {
 public:
+    // The blocks of the whole picture as libjpeg's coefficient arrays hold them, of a picture
+    // whose header has been read: each component's, rounded up to whole MCUs. libjpeg's arrays
+    // take 128 bytes for each.
+    static std::uint64_t Blocks(const jpeg_decompress_struct& cinfo);
     // The least any sampling of the picture needs: the mask and DC of every block.
     static std::uint64_t LeastBytes(const jpeg_decompress_struct& cinfo);
 

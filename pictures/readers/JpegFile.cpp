@@ -106,18 +106,8 @@ private:
 
 public:
     // The whole-picture coefficient arrays libjpeg would allocate for a multi-scan picture, the
-    // measure of what its header claims: each
-    // component's blocks, rounded up to whole MCUs, 64 coefficients of 2 bytes each.
-    std::uint64_t CoefficientBytes() const
-    {
-        std::uint64_t bytes = 0;
-        for (int c = 0; c < cinfo_.num_components; ++c) {
-            const jpeg_component_info& component = cinfo_.comp_info[c];
-            const auto roundUp = [](std::uint64_t n, std::uint64_t m) { return (n + m - 1) / m * m; };
-            bytes += roundUp(component.width_in_blocks, std::uint64_t(component.h_samp_factor)) * roundUp(component.height_in_blocks, std::uint64_t(component.v_samp_factor)) * DCTSIZE2 * sizeof(JCOEF);
-        }
-        return bytes;
-    }
+    // measure of what its header claims: 64 coefficients of 2 bytes for each block.
+    std::uint64_t CoefficientBytes() const { return JpegCoefficients::Blocks(cinfo_) * sizeof(JBLOCK); }
 
     // The stored size; the picture is shown turned as Orientation says.
     std::int32_t Width() const { return std::int32_t(cinfo_.image_width); }

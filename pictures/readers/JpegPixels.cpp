@@ -1,6 +1,8 @@
 // pictures/readers/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
 #include "pictures/readers/JpegPixels.h"
 
+#include "pictures/readers/Bits.h"
+
 #include <array>
 #include <bit>
 #include <cstring>
@@ -84,16 +86,6 @@ constexpr Sum Descale(Sum x, int n)
     return (x + (Sum(1) << (n - 1))) >> n;
 }
 
-// Bits set in a byte; std::popcount is a library call on processors without an instruction for it.
-constexpr std::array<std::uint8_t, 256> MakeBitCounts()
-{
-    std::array<std::uint8_t, 256> counts{};
-    for (std::size_t i = 1; i < 256; ++i)
-        counts[i] = std::uint8_t(counts[i / 2] + i % 2);
-    return counts;
-}
-constexpr auto BitCounts = MakeBitCounts();
-
 // Terms i to i + 3 of a block as one word, to test them together.
 std::uint64_t Word(const JCOEF* coefficients, std::size_t i)
 {
@@ -129,7 +121,7 @@ bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
 {
     // A block read for more pixels takes the one path that costs the same for any number of
     // them, a DC term alone; one read for a single pixel also the lowest terms'.
-    const bool few = BitCounts[rows] * BitCounts[columns] <= PixelsAtMost;
+    const bool few = BitsSet(rows) * BitsSet(columns) <= PixelsAtMost;
     if (few ? TermsBeyondLowest(coefficients) : !AcTermsZero(coefficients))
         return false;
     if ((coefficients[1] | coefficients[8] | coefficients[9]) == 0) {

@@ -10,11 +10,11 @@ include_guard(GLOBAL)
 set(_PICTARIA_READERS_ROOT ${CMAKE_CURRENT_LIST_DIR}/../..)
 set(_PICTARIA_READERS_DIR ${CMAKE_CURRENT_LIST_DIR})
 
-# What the sampled reader and its check build on: the raster the readers return and libjpeg's
-# error manager.
+# What the sampled reader and its check build on: the raster the readers return, libjpeg's
+# error manager and the bit count.
 set(PICTARIA_READERS_BASE
     ${_PICTARIA_READERS_DIR}/Bitmap.h ${_PICTARIA_READERS_DIR}/Bitmap.cpp
-    ${_PICTARIA_READERS_DIR}/JpegErrors.h)
+    ${_PICTARIA_READERS_DIR}/JpegErrors.h ${_PICTARIA_READERS_DIR}/Bits.h)
 # The sampled JPEG reader, added only where its check passes against the installed libjpeg-turbo.
 set(PICTARIA_READERS_SAMPLED_JPEG
     ${_PICTARIA_READERS_DIR}/JpegSampled.h ${_PICTARIA_READERS_DIR}/JpegSampled.cpp
