@@ -255,11 +255,11 @@ void JpegCoefficients::Install(jpeg_decompress_struct& cinfo)
     cinfo.client_data = this;
 }
 
-JpegCoefficients::Array* JpegCoefficients::Mine(jvirt_barray_ptr array) const
+JpegCoefficients::Array* JpegCoefficients::ArrayOf(jvirt_barray_ptr handle) const
 {
-    for (const auto& mine : arrays_)
-        if (reinterpret_cast<jvirt_barray_ptr>(mine.get()) == array)
-            return mine.get();
+    for (const auto& array : arrays_)
+        if (reinterpret_cast<jvirt_barray_ptr>(array.get()) == handle)
+            return array.get();
     return nullptr;
 }
 
@@ -278,10 +278,12 @@ jvirt_barray_ptr JpegCoefficients::Request(j_common_ptr cinfo, int pool, boolean
         made->blocksPerRow = blocksPerRow;
         made->rows = rows;
         made->maxAccess = maxAccess;
-        const std::size_t k = self->arrays_.size();
-        if (k < self->plans_.size() && self->plans_[k].blocksPerRow == blocksPerRow && self->plans_[k].rows == rows) {
-            made->columnKept = std::move(self->plans_[k].columnKept);
-            made->rowKept = std::move(self->plans_[k].rowKept);
+        const std::size_t component = self->arrays_.size();
+        const bool planned = component < self->plans_.size() && self->plans_[component].blocksPerRow == blocksPerRow &&
+                             self->plans_[component].rows == rows;
+        if (planned) {
+            made->columnKept = std::move(self->plans_[component].columnKept);
+            made->rowKept = std::move(self->plans_[component].rowKept);
         } else {
             made->columnKept.assign(blocksPerRow, 1);
             made->rowKept.assign(rows, 1);
@@ -319,7 +321,7 @@ JBLOCKARRAY JpegCoefficients::Access(j_common_ptr cinfo, jvirt_barray_ptr handle
                                      boolean writable)
 {
     auto* self = static_cast<JpegCoefficients*>(cinfo->client_data);
-    Array* array = self->Mine(handle);
+    Array* array = self->ArrayOf(handle);
     if (!array)
         return self->access_(cinfo, handle, startRow, rows, writable);
     if (!array->realized || rows > array->maxAccess || startRow > array->rows || rows > array->rows - startRow)

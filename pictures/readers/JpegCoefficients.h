@@ -57,7 +57,8 @@ private:
     static void Realize(j_common_ptr cinfo);
     static JBLOCKARRAY Access(j_common_ptr cinfo, jvirt_barray_ptr array, JDIMENSION startRow, JDIMENSION rows,
                               boolean writable);
-    Array* Mine(jvirt_barray_ptr array) const;
+    // The store's array behind a handle libjpeg holds; null for one of libjpeg's own manager.
+    Array* ArrayOf(jvirt_barray_ptr handle) const;
 
     std::vector<Plan> plans_;                      // one per component, in the order libjpeg requests their arrays
     std::vector<std::unique_ptr<Array>> arrays_;   // their addresses are the handles libjpeg holds

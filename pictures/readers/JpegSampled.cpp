@@ -28,11 +28,11 @@ constexpr YccTables MakeYccTables()
     constexpr int Half = 1 << 15;
     YccTables t;
     for (int i = 0; i < 256; ++i) {
-        const int c = i - 128;
-        t.crRed[std::size_t(i)] = (91881 * c + Half) >> 16;     // 1.40200
-        t.cbBlue[std::size_t(i)] = (116130 * c + Half) >> 16;   // 1.77200
-        t.cbGreen[std::size_t(i)] = -22554 * c + Half;          // 0.34414
-        t.crGreen[std::size_t(i)] = -46802 * c;                 // 0.71414
+        const int chroma = i - 128;
+        t.crRed[std::size_t(i)] = (91881 * chroma + Half) >> 16;     // 1.40200
+        t.cbBlue[std::size_t(i)] = (116130 * chroma + Half) >> 16;   // 1.77200
+        t.cbGreen[std::size_t(i)] = -22554 * chroma + Half;          // 0.34414
+        t.crGreen[std::size_t(i)] = -46802 * chroma;                 // 0.71414
     }
     for (int i = 0; i < 768; ++i)
         t.clamp[std::size_t(i)] = std::uint8_t(std::clamp(i - 256, 0, 255));
@@ -43,7 +43,7 @@ constexpr YccTables Ycc = MakeYccTables();
 
 }   // namespace
 
-// The sampled decode of a baseline YCbCr or greyscale picture. The plan walks the MCUs itself,
+// The sampled decode of a baseline YCbCr or greyscale picture, an iMCU row at a time. It walks the MCUs itself,
 // as libjpeg's own skipping of rows does, and has libjpeg's entropy decoder decode each one:
 // an MCU that no sampled pixel depends on is decoded without storing anything, as when rows are
 // skipped, and of the others only the blocks sampled pixels read are stored. Each of those
@@ -53,37 +53,37 @@ constexpr YccTables Ycc = MakeYccTables();
 // libjpeg's inverse DCT transforms the others whole. Only the sampled pixels are upsampled and converted, here, with
 // libjpeg's own integer arithmetic: its "fancy" triangle filter for 2:1 chroma and its YCbCr to
 // RGB tables. The result is byte for byte what decoding every row would give.
-class RawPlan {
+class ImcuRowDecoder {
 public:
     static constexpr int Slots = 3;   // iMCU rows kept: a row's chroma may come from either neighbour
 
     // Called after jpeg_start_decompress has sized the components.
-    RawPlan(const jpeg_decompress_struct& c, const std::vector<std::int32_t>& columns,
-            const std::vector<std::int32_t>& rows)
-        : components_(c.num_components), h_(c.max_h_samp_factor), v_(c.max_v_samp_factor),
-          imcuRows_(8 * c.max_v_samp_factor), rows_(rows)
+    ImcuRowDecoder(const jpeg_decompress_struct& cinfo, const std::vector<std::int32_t>& columns,
+                   const std::vector<std::int32_t>& rows)
+        : components_(cinfo.num_components), h_(cinfo.max_h_samp_factor), v_(cinfo.max_v_samp_factor),
+          imcuRows_(8 * cinfo.max_v_samp_factor), rows_(rows)
     {
         for (int ci = 0; ci < components_; ++ci) {
-            const jpeg_component_info& comp = c.comp_info[ci];
-            Component& k = component_[std::size_t(ci)];
-            k.rows = 8 * comp.v_samp_factor;
-            k.width = std::size_t(comp.width_in_blocks) * 8;
-            k.mcuWidth = comp.MCU_width;
-            k.downsampledWidth = std::int32_t(comp.downsampled_width);
-            k.downsampledHeight = std::int32_t(comp.downsampled_height);
-            k.samples.resize(Slots * std::size_t(k.rows) * k.width);
+            const jpeg_component_info& comp = cinfo.comp_info[ci];
+            Component& component = component_[std::size_t(ci)];
+            component.rows = 8 * comp.v_samp_factor;
+            component.width = std::size_t(comp.width_in_blocks) * 8;
+            component.mcuWidth = comp.MCU_width;
+            component.downsampledWidth = std::int32_t(comp.downsampled_width);
+            component.downsampledHeight = std::int32_t(comp.downsampled_height);
+            component.samples.resize(Slots * std::size_t(component.rows) * component.width);
             for (int s = 0; s < Slots; ++s)
-                for (int r = 0; r < k.rows; ++r)
-                    k.rowPointers[std::size_t(s)][std::size_t(r)] = Sample(ci, s, r);
+                for (int r = 0; r < component.rows; ++r)
+                    component.rowPointers[std::size_t(s)][std::size_t(r)] = Sample(ci, s, r);
             // Also the padding blocks that complete the last MCU of a row, never read.
-            k.pixelColumns.assign(std::max(std::size_t(comp.width_in_blocks),
-                                           std::size_t(c.MCUs_per_row) * std::size_t(comp.MCU_width)),
-                                  0);
-            k.pixelRows.assign(comp.height_in_blocks, 0);
+            component.pixelColumns.assign(std::max(std::size_t(comp.width_in_blocks),
+                                                   std::size_t(cinfo.MCUs_per_row) * std::size_t(comp.MCU_width)),
+                                          0);
+            component.pixelRows.assign(comp.height_in_blocks, 0);
             // SampledJpegHandles refused tables beyond 32767, so these are the values libjpeg
             // dequantises with, whichever multiplier type it was built with.
             for (std::size_t i = 0; i < DCTSIZE2; ++i)
-                k.quantisation[i] = comp.quant_table->quantval[i];
+                component.quantisation[i] = comp.quant_table->quantval[i];
         }
         // Which pixels of which blocks the sampled pixels read: the luma sample under each, and
         // for chroma each of the (up to) two samples the filter blends in each direction.
@@ -110,12 +110,12 @@ public:
             component_[2].pixelColumns = component_[1].pixelColumns;
             component_[2].pixelRows = component_[1].pixelRows;
         }
-        rangeLimit_ = c.sample_range_limit + CENTERJSAMPLE;
+        rangeLimit_ = cinfo.sample_range_limit + CENTERJSAMPLE;
         // The blocks of an MCU in the order the decoder fills them: by the scan's order of the
         // components, then row by row.
         std::size_t n = 0;
-        for (int i = 0; i < c.comps_in_scan; ++i) {
-            jpeg_component_info* comp = c.cur_comp_info[i];
+        for (int i = 0; i < cinfo.comps_in_scan; ++i) {
+            jpeg_component_info* comp = cinfo.cur_comp_info[i];
             componentInfo_[std::size_t(comp->component_index)] = comp;
             for (int by = 0; by < comp->MCU_height; ++by)
                 for (int bx = 0; bx < comp->MCU_width; ++bx)
@@ -123,7 +123,7 @@ public:
         }
         blocksInMcu_ = n;
         // Per MCU column, the blocks of the MCU under a sampled column, and where each lies.
-        mcuColumns_.resize(c.MCUs_per_row);
+        mcuColumns_.resize(cinfo.MCUs_per_row);
         blockColumns_.resize(mcuColumns_.size() * n);
         for (std::size_t column = 0; column < mcuColumns_.size(); ++column)
             for (std::size_t b = 0; b < n; ++b) {
@@ -133,9 +133,9 @@ public:
                 if (comp.pixelColumns[blockColumn] != 0)
                     mcuColumns_[column] |= 1u << b;
             }
-        decodeMcu_ = c.entropy->decode_mcu;
+        decodeMcu_ = cinfo.entropy->decode_mcu;
         for (int ci = 0; ci < components_; ++ci)
-            transform_[std::size_t(ci)] = c.idct->inverse_DCT[ci];
+            transform_[std::size_t(ci)] = cinfo.idct->inverse_DCT[ci];
         for (const std::int32_t x : columns) {
             const auto [near, far] = components_ == 3 ? ChromaColumns(x) : std::pair{x, x};
             const bool even = x % 2 == 0;
@@ -151,13 +151,13 @@ public:
         return std::min(last, std::int32_t(totalImcuRows) - 1);
     }
 
-    // Decodes iMCU row k, the next one, into its slot: every MCU of it, in one MCU row (an
+    // Decodes iMCU row `imcu`, the next one, into its slot: every MCU of it, in one MCU row (an
     // interleaved scan's, or a greyscale picture's of 1 x 1 blocks). Returns false if the
     // decoder asks to be called again later, which a source that never suspends does not.
     // libjpeg's errors longjmp out of it; it holds nothing that needs unwinding.
-    bool Decode(jpeg_decompress_struct& cinfo, std::int32_t k)
+    bool Decode(jpeg_decompress_struct& cinfo, std::int32_t imcu)
     {
-        const int slot = k % Slots;
+        const int slot = imcu % Slots;
         // What each block of the MCUs of this row needs, once for the row.
         struct Block {
             JSAMPARRAY output;
@@ -171,7 +171,7 @@ public:
         for (std::size_t b = 0; b < blocksInMcu_; ++b) {
             const auto ci = std::size_t(place_[b].component);
             Component& comp = component_[ci];
-            const std::size_t blockRow = std::size_t(k * (comp.rows / 8) + place_[b].row);
+            const std::size_t blockRow = std::size_t(imcu * (comp.rows / 8) + place_[b].row);
             const unsigned rows = blockRow < comp.pixelRows.size() ? comp.pixelRows[blockRow] : 0;
             if (rows != 0)
                 row |= 1u << b;
@@ -208,11 +208,11 @@ public:
         return true;
     }
 
-    // Samples the target rows lying in iMCU row k into `out`. Needs rows k - 1 to k + 1 (as
+    // Samples the target rows lying in iMCU row `imcu` into `out`. Needs rows imcu - 1 to imcu + 1 (as
     // far as the picture has them) decoded.
-    void Emit(std::int32_t k, Bitmap& out)
+    void Emit(std::int32_t imcu, Bitmap& out)
     {
-        for (; nextRow_ < rows_.size() && rows_[nextRow_] / imcuRows_ == k; ++nextRow_) {
+        for (; nextRow_ < rows_.size() && rows_[nextRow_] / imcuRows_ == imcu; ++nextRow_) {
             Colour* target = out.Row(std::int32_t(nextRow_));
             const std::int32_t y = rows_[nextRow_];
             const JSAMPLE* luma = Sample(0, Slot(y, imcuRows_), y % imcuRows_);
@@ -292,20 +292,20 @@ private:
     // added on even columns and 7 on odd ones before dividing by 16; for 2 x 1, 1 and 2
     // before dividing by 4.
     template <int Shared>
-    void EmitRow(Colour* target, const JSAMPLE* luma, const Chroma& c) const
+    void EmitRow(Colour* target, const JSAMPLE* luma, const Chroma& chroma) const
     {
         for (std::size_t t = 0; t < taps_.size(); ++t) {
             const Tap& tap = taps_[t];
             int cb = 0, cr = 0;
             if constexpr (Shared == 1) {
-                cb = c.cb0[tap.near];
-                cr = c.cr0[tap.near];
+                cb = chroma.cb0[tap.near];
+                cr = chroma.cr0[tap.near];
             } else if constexpr (Shared == 2) {
-                cb = (3 * c.cb0[tap.near] + c.cb0[tap.far] + tap.bias) >> 2;
-                cr = (3 * c.cr0[tap.near] + c.cr0[tap.far] + tap.bias) >> 2;
+                cb = (3 * chroma.cb0[tap.near] + chroma.cb0[tap.far] + tap.bias) >> 2;
+                cr = (3 * chroma.cr0[tap.near] + chroma.cr0[tap.far] + tap.bias) >> 2;
             } else {
-                cb = (3 * (3 * c.cb0[tap.near] + c.cb1[tap.near]) + 3 * c.cb0[tap.far] + c.cb1[tap.far] + tap.bias) >> 4;
-                cr = (3 * (3 * c.cr0[tap.near] + c.cr1[tap.near]) + 3 * c.cr0[tap.far] + c.cr1[tap.far] + tap.bias) >> 4;
+                cb = (3 * (3 * chroma.cb0[tap.near] + chroma.cb1[tap.near]) + 3 * chroma.cb0[tap.far] + chroma.cb1[tap.far] + tap.bias) >> 4;
+                cr = (3 * (3 * chroma.cr0[tap.near] + chroma.cr1[tap.near]) + 3 * chroma.cr0[tap.far] + chroma.cr1[tap.far] + tap.bias) >> 4;
             }
             target[t] = YccToRgb(luma[tap.luma], cb, cr);
         }
@@ -354,47 +354,47 @@ namespace {
 bool Start(jpeg_decompress_struct& cinfo, JpegErrors& errors)
 {
     return JpegStep<false>(errors, [&] {
-        // Raw data: libjpeg then sets up its entropy decoder and inverse DCT, which the plan calls,
-        // but no upsampling or colour conversion, which the plan does for the sampled pixels only.
+        // Raw data: libjpeg then sets up its entropy decoder and inverse DCT, which ImcuRowDecoder calls,
+        // but no upsampling or colour conversion, which it does for the sampled pixels only.
         cinfo.raw_data_out = TRUE;
         jpeg_start_decompress(&cinfo);
         return true;
     });
 }
 
-// Decodes iMCU row k, the next one, into the plan's buffers.
-bool ReadImcu(jpeg_decompress_struct& cinfo, JpegErrors& errors, RawPlan& plan, std::int32_t k)
+// Decodes iMCU row `imcu`, the next one, into the decoder's buffers.
+bool ReadImcu(jpeg_decompress_struct& cinfo, JpegErrors& errors, ImcuRowDecoder& decoder, std::int32_t imcu)
 {
-    return JpegStep<false>(errors, [&] { return plan.Decode(cinfo, k); });
+    return JpegStep<false>(errors, [&] { return decoder.Decode(cinfo, imcu); });
 }
 
 }   // namespace
 
-bool SampledJpegHandles(const jpeg_decompress_struct& c)
+bool SampledJpegHandles(const jpeg_decompress_struct& cinfo)
 {
-    if (c.progressive_mode || c.arith_code || c.CCIR601_sampling || c.data_precision != 8 || c.comps_in_scan != c.num_components)
+    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.CCIR601_sampling || cinfo.data_precision != 8 || cinfo.comps_in_scan != cinfo.num_components)
         return false;
     // libjpeg-turbo 3 also reads lossless JPEGs, which hold samples, not DCT blocks, and offer
     // no raw data; its header marks them by data units of one sample.
-    if (c.min_DCT_scaled_size != DCTSIZE)
+    if (cinfo.min_DCT_scaled_size != DCTSIZE)
         return false;
-    const jpeg_component_info* comp = c.comp_info;
+    const jpeg_component_info* comp = cinfo.comp_info;
     // Pixels are computed from the coefficients with quantisation values that must read the
     // same whether libjpeg stores them as short or as int.
-    for (int ci = 0; ci < c.num_components; ++ci) {
-        const JQUANT_TBL* table = comp[ci].quant_tbl_no >= 0 && comp[ci].quant_tbl_no < NUM_QUANT_TBLS ? c.quant_tbl_ptrs[comp[ci].quant_tbl_no] : nullptr;
+    for (int ci = 0; ci < cinfo.num_components; ++ci) {
+        const JQUANT_TBL* table = comp[ci].quant_tbl_no >= 0 && comp[ci].quant_tbl_no < NUM_QUANT_TBLS ? cinfo.quant_tbl_ptrs[comp[ci].quant_tbl_no] : nullptr;
         if (!table || std::any_of(std::begin(table->quantval), std::end(table->quantval), [](auto q) { return q > 32767; }))
             return false;
     }
-    if (c.num_components == 1)
-        return c.jpeg_color_space == JCS_GRAYSCALE && c.out_color_space == JCS_GRAYSCALE && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
-    if (c.num_components != 3 || c.jpeg_color_space != JCS_YCbCr || c.out_color_space != JCS_RGB)
+    if (cinfo.num_components == 1)
+        return cinfo.jpeg_color_space == JCS_GRAYSCALE && cinfo.out_color_space == JCS_GRAYSCALE && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
+    if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.out_color_space != JCS_RGB)
         return false;
     const int h = comp[0].h_samp_factor, v = comp[0].v_samp_factor;
     const bool luma = (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
     const bool chroma = comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1 && comp[2].h_samp_factor == 1 && comp[2].v_samp_factor == 1;
     // libjpeg filters 2:1 chroma only when a chroma row is wider than two samples.
-    const bool filtered = h == 1 || (JDIMENSION(c.image_width) + 1) / 2 > 2;
+    const bool filtered = h == 1 || (JDIMENSION(cinfo.image_width) + 1) / 2 > 2;
     return luma && chroma && filtered;
 }
 
@@ -411,24 +411,24 @@ SampledJpegDecode::Result SampledJpegDecode::Step(std::chrono::steady_clock::tim
 {
     if (done_ || rows_.empty() || columns_.empty())
         return Result::Done;
-    if (!plan_) {
+    if (!decoder_) {
         if (!Start(cinfo_, errors_))
             return Result::Failed;
-        plan_ = std::make_unique<RawPlan>(cinfo_, columns_, rows_);
-        last_ = plan_->LastImcu(cinfo_.total_iMCU_rows);
+        decoder_ = std::make_unique<ImcuRowDecoder>(cinfo_, columns_, rows_);
+        last_ = decoder_->LastImcu(cinfo_.total_iMCU_rows);
     }
     // Each iMCU row's sampled rows are made once the next one is decoded too.
     const bool timed = deadline != std::chrono::steady_clock::time_point::max();
     while (next_ <= last_) {
-        const std::int32_t k = next_++;
-        if (!ReadImcu(cinfo_, errors_, *plan_, k))
+        const std::int32_t imcu = next_++;
+        if (!ReadImcu(cinfo_, errors_, *decoder_, imcu))
             return Result::Failed;
-        if (k > 0)
-            plan_->Emit(k - 1, out_);
+        if (imcu > 0)
+            decoder_->Emit(imcu - 1, out_);
         if (next_ <= last_ && timed && std::chrono::steady_clock::now() >= deadline)
             return Result::More;
     }
-    plan_->Emit(last_, out_);
+    decoder_->Emit(last_, out_);
     done_ = true;
     return Result::Done;
 }

@@ -30,7 +30,7 @@ bool SampledJpegHandles(const jpeg_decompress_struct& cinfo);
 bool ReadSampledJpeg(jpeg_decompress_struct& cinfo, JpegErrors& errors, const std::vector<std::int32_t>& columns,
                      const std::vector<std::int32_t>& rows, Bitmap& out);
 
-class RawPlan;
+class ImcuRowDecoder;
 
 // The same a step at a time, one iMCU row at least, until a deadline. The lists, `out` and
 // `cinfo` must outlive it.
@@ -53,7 +53,7 @@ private:
     const std::vector<std::int32_t>& columns_;
     const std::vector<std::int32_t>& rows_;
     Bitmap& out_;
-    std::unique_ptr<RawPlan> plan_;
+    std::unique_ptr<ImcuRowDecoder> decoder_;
     std::int32_t next_ = 0, last_ = -1;
     bool done_ = false;
 };
