@@ -12,6 +12,7 @@
 #include "bench/JpegBench.h"
 #include "engine/Board.h"
 #include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
 #include "pictures/Pictures.h"
 #include "pictures/readers/Sampling.h"
 

@@ -10,6 +10,7 @@
 #include "engine/Board.h"
 #include "pictures/readers/BitmapFile.h"
 #include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
 #include "pictures/readers/PictureFile.h"
 #include "pictures/Pictures.h"
 #include "pictures/readers/Sampling.h"

@@ -1,6 +1,7 @@
 // pictures/readers/JpegFile.cpp: reading JPEG files through libjpeg, point-sampled to a size, by the row
 // reader on libjpeg's public interface, or by the sampled reader (JpegSampled.cpp) where it is built.
 #include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
 
 #include "pictures/readers/ExifOrientation.h"
 #include "pictures/readers/JpegCoefficients.h"

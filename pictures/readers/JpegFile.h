@@ -31,9 +31,8 @@ inline constexpr std::uint64_t MaxCoefficientBytesPerFileByte = 1024;
 std::uint64_t JpegMemoryCap(const MemoryBounds& bounds);
 
 // The cap that loads apply: the machine's, read afresh for each multi-scan picture, or the
-// one set here by a test; 0 gives the machine's back.
+// one a test sets (JpegFileHooks.h).
 std::uint64_t JpegMemoryCap();
-void SetJpegMemoryCapForTesting(std::uint64_t bytes);
 
 // A multi-scan picture's coefficients go to the compact store (pictures/readers/JpegCoefficients.h)
 // only where its memory matters: where libjpeg's own arrays would take more than this many
@@ -41,8 +40,6 @@ void SetJpegMemoryCapForTesting(std::uint64_t bytes);
 // time, 10 to 45 % of the load on real progressive photos at 4:2:0 and 4:2:2 against libjpeg's
 // arrays, so a smaller picture keeps libjpeg's. A 24-megapixel photo at 4:2:0 needs 74 MB there.
 inline constexpr std::uint64_t CompactCoefficientsFrom = 64'000'000;
-// The store for every multi-scan picture (true), as a test asks, or as above (false).
-void SetCompactCoefficientsForTesting(bool always);
 
 // Two readers give the same pixels. The row reader uses libjpeg's public interface only
 // (jpeg_skip_scanlines, jpeg_read_scanlines): it decodes each sampled row whole and skips the
@@ -56,7 +53,6 @@ void SetCompactCoefficientsForTesting(bool always);
 // row reader always.
 enum class JpegReader { Sampled,
                         Rows };
-bool SampledJpegReaderBuilt();
 
 // Decodes at full size with the accurate integer inverse DCT and default upsampling, turns
 // the picture upright as its Exif orientation says (ExifOrientation.h), then point-samples to
@@ -97,10 +93,6 @@ public:
 private:
     std::unique_ptr<Parts> parts_;
 };
-
-// The benchmark's comparison: files read through libjpeg's own stdio source, with its 4 kB
-// buffer, in place of the game's (pictures/readers/JpegSource.h).
-void SetStdioSourceForComparison(bool on);
 
 // The same for a JPEG held in memory (a picture stored in the program), and the upright size
 // its header declares, read without decoding anything else. Both throw PictureError as above.

@@ -30,6 +30,7 @@ add_library(readers STATIC
   ${_PICTARIA_READERS_DIR}/BitmapFile.cpp
   ${_PICTARIA_READERS_DIR}/JpegFile.h
   ${_PICTARIA_READERS_DIR}/JpegFile.cpp
+  ${_PICTARIA_READERS_DIR}/JpegFileHooks.h
   ${_PICTARIA_READERS_DIR}/JpegCoefficients.h
   ${_PICTARIA_READERS_DIR}/ExifOrientation.h
   ${_PICTARIA_READERS_DIR}/ExifOrientation.cpp

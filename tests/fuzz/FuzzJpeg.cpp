@@ -2,6 +2,7 @@
 #include "FuzzTarget.h"
 
 #include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
 #include "pictures/readers/PictureError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)

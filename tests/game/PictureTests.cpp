@@ -12,6 +12,7 @@
 #include "pictures/readers/BitmapFile.h"
 #include "pictures/readers/ExifOrientation.h"
 #include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
 #include "pictures/readers/JpegSource.h"
 #include "pictures/Pictures.h"
 #include "pictures/readers/WideNames.h"
