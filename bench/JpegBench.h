@@ -7,6 +7,7 @@
 #include "pictures/readers/JpegFile.h"
 #include "pictures/readers/JpegSource.h"
 #include "pictures/readers/PictureFile.h"
+#include "tests/support/JpegSupport.h"
 
 #include <algorithm>
 #include <chrono>
@@ -139,31 +140,6 @@ private:
     jpeg_decompress_struct cinfo_{};
     JpegErrors errors_{};
 };
-
-// Where pixel (x, y) of the upright picture stands in a picture stored w x h with this Exif
-// orientation, from what each orientation means (the stored top row and left column turned).
-inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h, std::int32_t x,
-                                                            std::int32_t y)
-{
-    switch (orientation) {
-    case 2:
-        return {w - 1 - x, y};
-    case 3:
-        return {w - 1 - x, h - 1 - y};
-    case 4:
-        return {x, h - 1 - y};
-    case 5:
-        return {y, x};
-    case 6:
-        return {y, h - 1 - x};
-    case 7:
-        return {w - 1 - y, h - 1 - x};
-    case 8:
-        return {w - 1 - y, x};
-    default:
-        return {x, y};
-    }
-}
 
 // Timing, and the figures of the tables.
 

@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -353,43 +354,43 @@ inline std::string WithHeaderSegments(const std::string& jpeg, const std::string
     return jpeg.substr(0, 2) + segments + jpeg.substr(at);
 }
 
-// The picture as it is shown, worked out pixel by pixel from what each orientation means: where
-// the stored picture's top row and left column end up once it is turned upright.
+// Where pixel (x, y) of the upright picture stands in a picture stored w x h with this Exif
+// orientation, from what each orientation means: where the stored picture's top row and left
+// column end up once it is turned upright.
+inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h, std::int32_t x,
+                                                            std::int32_t y)
+{
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};   // the top row, right to left
+    case 3:
+        return {w - 1 - x, h - 1 - y};   // upside down
+    case 4:
+        return {x, h - 1 - y};   // the top row at the bottom
+    case 5:
+        return {y, x};   // the top row down the left side
+    case 6:
+        return {y, h - 1 - x};   // the top row down the right side
+    case 7:
+        return {w - 1 - y, h - 1 - x};   // the top row up the right side
+    case 8:
+        return {w - 1 - y, x};   // the top row up the left side
+    default:
+        return {x, y};
+    }
+}
+
+// The picture as it is shown, worked out pixel by pixel.
 inline Bitmap TurnedUpright(const Bitmap& stored, int orientation)
 {
     const int w = stored.Width, h = stored.Height;
     const bool quarter = orientation >= 5 && orientation <= 8;
     Bitmap out;
     out.SetSize(quarter ? h : w, quarter ? w : h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int ux = x, uy = y;
-            switch (orientation) {
-            case 2:
-                ux = w - 1 - x;
-                break;   // the top row, right to left
-            case 3:
-                ux = w - 1 - x, uy = h - 1 - y;
-                break;   // upside down
-            case 4:
-                uy = h - 1 - y;
-                break;   // the top row at the bottom
-            case 5:
-                ux = y, uy = x;
-                break;   // the top row down the left side
-            case 6:
-                ux = h - 1 - y, uy = x;
-                break;   // the top row down the right side
-            case 7:
-                ux = h - 1 - y, uy = w - 1 - x;
-                break;   // the top row up the right side
-            case 8:
-                ux = y, uy = w - 1 - x;
-                break;   // the top row up the left side
-            default:
-                break;
-            }
-            out.Row(uy)[ux] = stored.Pixel(x, y);
+    for (int y = 0; y < out.Height; ++y)
+        for (int x = 0; x < out.Width; ++x) {
+            const auto [sx, sy] = StoredPosition(orientation, w, h, x, y);
+            out.Row(y)[x] = stored.Pixel(sx, sy);
         }
     return out;
 }
