@@ -14,11 +14,11 @@
 #include "app/Process.h"
 #include "app/Timer.h"
 #include "app/WindowFrame.h"
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 #include "engine/Board.h"
 #include "engine/Setup.h"
 #include "engine/Turn.h"
-#include "pictures/BitmapFile.h"
+#include "pictures/readers/BitmapFile.h"
 #include "pictures/Pictures.h"
 #include "view/Draw.h"
 

@@ -5,7 +5,7 @@
 #include "app/ClassicLook.h"
 #include "app/Controls.h"
 #include "app/Timer.h"
-#include "pictures/JpegFile.h"
+#include "pictures/readers/JpegFile.h"
 
 #include <QResource>
 

@@ -1,7 +1,7 @@
 // app/Artwork.cpp: the game raster as a Qt image, and the copyright notice.
 #include "app/Artwork.h"
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 QString CopyrightNotice()
 {

@@ -7,7 +7,7 @@
 #include "app/MessageBox.h"
 #include "app/Process.h"
 #include "app/WindowHandle.h"
-#include "pictures/WideNames.h"
+#include "pictures/readers/WideNames.h"
 
 #include <QWidget>
 

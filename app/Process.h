@@ -20,7 +20,7 @@ char** ToolkitArguments();
 std::string ParamStr(int index);
 
 // The current directory as the system reports it, byte for byte (on Windows, its UTF-16 name
-// as pictures/WideNames.h writes it); empty when it cannot be read.
+// as pictures/readers/WideNames.h writes it); empty when it cannot be read.
 std::string GetCurrentDirectory();
 // Makes folder the current directory; false when it cannot.
 bool SetCurrentDirectory(const std::string& folder);

@@ -1,9 +1,9 @@
 // app/ProcessWindows.cpp: the current folder, names and the shell's "open" on Windows, all in
-// UTF-16: a name's bytes elsewhere in the game are its WTF-8 (pictures/WideNames.h).
+// UTF-16: a name's bytes elsewhere in the game are its WTF-8 (pictures/readers/WideNames.h).
 #include "app/Process.h"
 
 #include "app/WindowHandle.h"
-#include "pictures/WideNames.h"
+#include "pictures/readers/WideNames.h"
 
 #include <windows.h>
 #include <shellapi.h>

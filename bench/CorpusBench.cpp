@@ -11,9 +11,10 @@
 
 #include "bench/JpegBench.h"
 #include "engine/Board.h"
-#include "pictures/JpegFile.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
 #include "pictures/Pictures.h"
-#include "pictures/Sampling.h"
+#include "pictures/readers/Sampling.h"
 
 #include <QCoreApplication>
 #include <QImage>

@@ -2,14 +2,15 @@
 // it up, for the floor and the full decode, and the timing and the figures around them.
 #pragma once
 
-#include "pictures/ExifOrientation.h"
-#include "pictures/JpegFile.h"
-#include "pictures/JpegSource.h"
-#include "pictures/PictureFile.h"
+#include "pictures/readers/ExifOrientation.h"
+#include "pictures/readers/JpegErrors.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegSource.h"
+#include "pictures/readers/PictureFile.h"
+#include "tests/support/JpegSupport.h"
 
 #include <algorithm>
 #include <chrono>
-#include <csetjmp>
 #include <cstdint>
 #include <cstdio>
 #include <functional>
@@ -27,12 +28,7 @@
 
 // Decoding outside the game, set up exactly as the game's reader sets libjpeg up.
 
-struct JpegErrors {
-    jpeg_error_mgr pub;
-    std::jmp_buf jump;
-};
-
-// Where libjpeg reads the file from: the game's source (pictures/JpegSource.h), a 64 KiB buffer
+// Where libjpeg reads the file from: the game's source (pictures/readers/JpegSource.h), a 64 KiB buffer
 // that keeps libjpeg-turbo's fast Huffman decoder on, or, for comparison, libjpeg's own stdio
 // source with its 4 kB buffer, which the game read through before.
 enum class JpegInput { Fast,
@@ -43,29 +39,29 @@ inline const char* NameOf(JpegInput input)
     return input == JpegInput::Fast ? "64 KiB source" : "stdio source";
 }
 
-// libjpeg's fatal errors jump back into the step that called it, which then throws; only
-// plain data lives across those steps.
+// libjpeg's fatal errors jump back out of the step that called it (JpegStep), which then
+// throws; only plain data lives across those steps.
 class Decompressor {
 public:
     explicit Decompressor(const std::string& path, JpegInput input = JpegInput::Fast) : file_(path), source_(file_)
     {
         std::FILE* stream = input == JpegInput::Stdio ? file_.Stream() : nullptr;
-        cinfo_.err = jpeg_std_error(&errors_.pub);
-        errors_.pub.error_exit = [](j_common_ptr cinfo) { std::longjmp(reinterpret_cast<JpegErrors*>(cinfo->err)->jump, 1); };
-        if (setjmp(errors_.jump))
-            Failed();
-        jpeg_create_decompress(&cinfo_);
-        cinfo_.mem->max_memory_to_use = long(JpegMemoryCap());
-        if (stream)
-            jpeg_stdio_src(&cinfo_, stream);
-        else
-            source_.Attach(cinfo_);
-        jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // as the game keeps Exif
-        jpeg_read_header(&cinfo_, TRUE);
-        cinfo_.dct_method = JDCT_ISLOW;
-        cinfo_.scale_num = cinfo_.scale_denom = 1;
-        cinfo_.out_color_space = JCS_RGB;   // a greyscale picture as three equal channels, as the game shows it
-        jpeg_start_decompress(&cinfo_);
+        errors_.Use(cinfo_);
+        const std::uint64_t cap = JpegMemoryCap();
+        Run([&] {
+            jpeg_create_decompress(&cinfo_);
+            cinfo_.mem->max_memory_to_use = long(cap);
+            if (stream)
+                jpeg_stdio_src(&cinfo_, stream);
+            else
+                source_.Attach(cinfo_);
+            jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // as the game keeps Exif
+            jpeg_read_header(&cinfo_, TRUE);
+            cinfo_.dct_method = JDCT_ISLOW;
+            cinfo_.scale_num = cinfo_.scale_denom = 1;
+            cinfo_.out_color_space = JCS_RGB;   // a greyscale picture as three equal channels, as the game shows it
+            jpeg_start_decompress(&cinfo_);
+        });
     }
     ~Decompressor() { jpeg_destroy_decompress(&cinfo_); }
     Decompressor(const Decompressor&) = delete;
@@ -87,14 +83,15 @@ public:
     // iMCU row in full as well.
     void SkipRows()
     {
-        if (setjmp(errors_.jump))
-            Failed();
-        jpeg_skip_scanlines(&cinfo_, cinfo_.output_height - 1);
-        if (cinfo_.input_iMCU_row != cinfo_.total_iMCU_rows) {
-            std::vector<JSAMPLE> row(std::size_t(cinfo_.output_width) * std::size_t(cinfo_.output_components));
-            JSAMPROW rows[1] = {row.data()};
-            jpeg_read_scanlines(&cinfo_, rows, 1);
-        }
+        std::vector<JSAMPLE> row(std::size_t(cinfo_.output_width) * std::size_t(cinfo_.output_components));
+        JSAMPLE* samples = row.data();
+        Run([&] {
+            jpeg_skip_scanlines(&cinfo_, cinfo_.output_height - 1);
+            if (cinfo_.input_iMCU_row != cinfo_.total_iMCU_rows) {
+                JSAMPROW rows[1] = {samples};
+                jpeg_read_scanlines(&cinfo_, rows, 1);
+            }
+        });
         if (cinfo_.input_iMCU_row != cinfo_.total_iMCU_rows)
             Fail("the floor did not read all of " + file_.Name());
     }
@@ -102,19 +99,26 @@ public:
     // Every row, decoded into rgb (3 bytes a pixel, top row first).
     void ReadRows(JSAMPLE* rgb)
     {
-        if (setjmp(errors_.jump))
-            Failed();
-        const std::size_t stride = std::size_t(cinfo_.output_width) * 3;
-        while (cinfo_.output_scanline < cinfo_.output_height) {
-            JSAMPROW rows[16];
-            const JDIMENSION wanted = std::min<JDIMENSION>(16, cinfo_.output_height - cinfo_.output_scanline);
-            for (JDIMENSION i = 0; i < wanted; ++i)
-                rows[i] = rgb + (cinfo_.output_scanline + i) * stride;
-            jpeg_read_scanlines(&cinfo_, rows, wanted);
-        }
+        Run([&] {
+            const std::size_t stride = std::size_t(cinfo_.output_width) * 3;
+            while (cinfo_.output_scanline < cinfo_.output_height) {
+                JSAMPROW rows[16];
+                const JDIMENSION wanted = std::min<JDIMENSION>(16, cinfo_.output_height - cinfo_.output_scanline);
+                for (JDIMENSION i = 0; i < wanted; ++i)
+                    rows[i] = rgb + (cinfo_.output_scanline + i) * stride;
+                jpeg_read_scanlines(&cinfo_, rows, wanted);
+            }
+        });
     }
 
 private:
+    template <class Work>
+    void Run(Work&& work)
+    {
+        if (!JpegStep<false>(errors_, [&] { work(); return true; }))
+            Failed();
+    }
+
     [[noreturn]] void Failed()
     {
         char message[JMSG_LENGTH_MAX];
@@ -136,31 +140,6 @@ private:
     jpeg_decompress_struct cinfo_{};
     JpegErrors errors_{};
 };
-
-// Where pixel (x, y) of the upright picture stands in a picture stored w x h with this Exif
-// orientation, from what each orientation means (the stored top row and left column turned).
-inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h, std::int32_t x,
-                                                            std::int32_t y)
-{
-    switch (orientation) {
-    case 2:
-        return {w - 1 - x, y};
-    case 3:
-        return {w - 1 - x, h - 1 - y};
-    case 4:
-        return {x, h - 1 - y};
-    case 5:
-        return {y, x};
-    case 6:
-        return {y, h - 1 - x};
-    case 7:
-        return {w - 1 - y, h - 1 - x};
-    case 8:
-        return {w - 1 - y, x};
-    default:
-        return {x, y};
-    }
-}
 
 // Timing, and the figures of the tables.
 

@@ -10,18 +10,18 @@
 
 #include "bench/JpegBench.h"
 #include "engine/Board.h"
-#include "pictures/BitmapFile.h"
-#include "pictures/JpegFile.h"
-#include "pictures/PictureFile.h"
+#include "pictures/readers/BitmapFile.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
+#include "pictures/readers/PictureFile.h"
 #include "pictures/Pictures.h"
-#include "pictures/Sampling.h"
+#include "pictures/readers/Sampling.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/JpegSupport.h"
 
 #include <array>
 #include <chrono>
 #include <cmath>
-#include <csetjmp>
 #include <cstdio>
 #include <cstring>
 #include <filesystem>

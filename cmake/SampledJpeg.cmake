@@ -1,10 +1,11 @@
 # cmake/SampledJpeg.cmake: whether the sampled JPEG reader is built against the installed libjpeg-turbo.
 #
-# The sampled reader (pictures/JpegSampled.cpp) calls libjpeg-turbo's private decoder modules,
+# The sampled reader (pictures/readers/JpegSampled.cpp) calls libjpeg-turbo's private decoder modules,
 # which are not part of the library's interface and may change between releases; it declares
-# the members it uses itself (pictures/JpegModules.h), as the library's private header is not
+# the members it uses itself (pictures/readers/JpegModules.h), as the library's private header is not
 # installed everywhere. So it is built only when cmake/SampledJpegCheck.cpp, compiled with the
-# reader's own source and run here, finds its pixels equal to a full decode; otherwise the row
+# reader's own source and run here, finds its pixels equal to a full decode (of pictures made by
+# the tests' own JPEG writer, tests/support/JpegSupport.h); otherwise the row
 # reader on the public interface is the only one. The check runs again whenever the library,
 # its jconfig.h (which names its version) or the reader changes.
 
@@ -13,8 +14,8 @@ option(PICTARIA_REQUIRE_SAMPLED_JPEG "Stop when the sampled JPEG reader fails it
 
 set(_SAMPLED_JPEG_ROOT ${CMAKE_CURRENT_LIST_DIR}/..)
 
-# Adds the sampled reader to `target` (the readers library of pictures/Readers.cmake, which
-# compiles pictures/JpegFile.cpp) when it may be built. Says which reader the build uses, in one
+# Adds the sampled reader to `target` (the readers library of pictures/readers/Readers.cmake, which
+# compiles pictures/readers/JpegFile.cpp) when it may be built. Says which reader the build uses, in one
 # line that shows even when the configure's own output is hidden.
 function(pictaria_sampled_jpeg target)
   find_file(PICTARIA_JCONFIG_H jconfig.h HINTS ${JPEG_INCLUDE_DIRS} PATH_SUFFIXES ${CMAKE_LIBRARY_ARCHITECTURE})
@@ -31,11 +32,13 @@ function(pictaria_sampled_jpeg target)
     return()
   endif()
 
-  # The reader and the raster it writes, as pictures/Readers.cmake lists them, with the check.
-  if(NOT PICTARIA_READERS_SAMPLED_JPEG OR NOT PICTARIA_READERS_BITMAP)
-    message(FATAL_ERROR "pictaria_sampled_jpeg is called by pictures/Readers.cmake, which lists the readers")
+  # The reader and what it builds on, as pictures/readers/Readers.cmake lists them, with the check
+  # and the tests' JPEG writer and full decode.
+  if(NOT PICTARIA_READERS_SAMPLED_JPEG OR NOT PICTARIA_READERS_BASE)
+    message(FATAL_ERROR "pictaria_sampled_jpeg is called by pictures/readers/Readers.cmake, which lists the readers")
   endif()
-  set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BITMAP})
+  set(inputs ${_SAMPLED_JPEG_ROOT}/cmake/SampledJpegCheck.cpp ${_SAMPLED_JPEG_ROOT}/tests/support/JpegSupport.h
+             ${PICTARIA_READERS_SAMPLED_JPEG} ${PICTARIA_READERS_BASE})
   set(sources ${inputs})
   list(FILTER sources INCLUDE REGEX "\\.cpp$")
   foreach(file ${JPEG_LIBRARIES} ${PICTARIA_JCONFIG_H})

@@ -1,10 +1,11 @@
 // cmake/SampledJpegCheck.cpp: run at configure time against the installed libjpeg-turbo; exits 0
-// only when the sampled JPEG reader (pictures/JpegSampled.cpp, compiled in) gives exactly the
+// only when the sampled JPEG reader (pictures/readers/JpegSampled.cpp, compiled in) gives exactly the
 // pixels of a full decode for every layout it handles, sampled down and at full size.
-#include "pictures/JpegSampled.h"
+#include "pictures/readers/JpegSampled.h"
+#include "tests/support/JpegSupport.h"
 
 #include <cstdio>
-#include <cstdlib>
+#include <exception>
 #include <string>
 #include <vector>
 
@@ -12,111 +13,37 @@
 
 namespace {
 
-struct Errors {
-    jpeg_error_mgr pub;
-    std::jmp_buf step;
-};
-
-void Jump(j_common_ptr cinfo)
-{
-    std::longjmp(reinterpret_cast<Errors*>(cinfo->err)->step, 1);
-}
-
 struct Layout {
     const char* name;
     int components, h, v, restartRows;
 };
 
 // A small picture with detail in its lower part and flat areas with a ramp above (blocks of a
-// DC term alone and of the lowest terms), compressed in memory.
-std::vector<unsigned char> Encode(const Layout& layout, int width, int height)
+// DC term alone and of the lowest terms), compressed in memory. Sample i of a row (of every
+// channel in turn) is worked out alone; a grey picture's three channels are equal.
+std::string Encode(const Layout& layout, int width, int height)
 {
-    jpeg_compress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_compress(&cinfo);
-    unsigned char* buffer = nullptr;
-    unsigned long size = 0;
-    jpeg_mem_dest(&cinfo, &buffer, &size);
-    cinfo.image_width = JDIMENSION(width);
-    cinfo.image_height = JDIMENSION(height);
-    cinfo.input_components = layout.components;
-    cinfo.in_color_space = layout.components == 1 ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_set_defaults(&cinfo);
-    jpeg_set_quality(&cinfo, 90, TRUE);
-    cinfo.comp_info[0].h_samp_factor = layout.h;
-    cinfo.comp_info[0].v_samp_factor = layout.v;
-    cinfo.restart_in_rows = layout.restartRows;
-    jpeg_start_compress(&cinfo, TRUE);
-    std::vector<JSAMPLE> row(std::size_t(width) * std::size_t(layout.components));
+    Bitmap picture;
+    picture.SetSize(width, height);
     std::uint32_t noise = 12345;
-    while (cinfo.next_scanline < cinfo.image_height) {
-        const int y = int(cinfo.next_scanline);
-        for (std::size_t i = 0; i < row.size(); ++i) {
-            noise = noise * 1103515245u + 12345u;
-            row[i] = JSAMPLE(y < height / 3 ? (y < 8 ? int(i) : int(i) / 48 * 60 + y / 16 * 30) & 255 : (int(i) * 7 + y * 5 + int(noise >> 27)) & 255);
-        }
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_write_scanlines(&cinfo, rows, 1);
-    }
-    jpeg_finish_compress(&cinfo);
-    std::vector<unsigned char> out(buffer, buffer + size);
-    jpeg_destroy_compress(&cinfo);
-    std::free(buffer);
-    return out;
-}
-
-// Reads the header as the game's reader does: accurate integer IDCT, full size.
-bool Open(jpeg_decompress_struct& cinfo, Errors& errors, const std::vector<unsigned char>& bytes)
-{
-    cinfo.err = jpeg_std_error(&errors.pub);
-    errors.pub.error_exit = Jump;
-    if (setjmp(errors.step))
-        return false;
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, bytes.data(), static_cast<unsigned long>(bytes.size()));
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
-    return true;
-}
-
-// Each step returns false when libjpeg gave up; only plain C data lives across a step.
-bool Start(jpeg_decompress_struct& cinfo, Errors& errors)
-{
-    if (setjmp(errors.step))
-        return false;
-    jpeg_start_decompress(&cinfo);
-    return true;
-}
-
-bool ReadRow(jpeg_decompress_struct& cinfo, Errors& errors, JSAMPLE* row)
-{
-    if (setjmp(errors.step))
-        return false;
-    JSAMPROW rows[1] = {row};
-    return jpeg_read_scanlines(&cinfo, rows, 1) == 1;
-}
-
-// Every row through the public interface.
-bool DecodeWhole(const std::vector<unsigned char>& bytes, Bitmap& out)
-{
-    jpeg_decompress_struct cinfo{};
-    Errors errors{};
-    bool done = Open(cinfo, errors, bytes) && Start(cinfo, errors);
-    if (done) {
-        out.SetSize(std::int32_t(cinfo.output_width), std::int32_t(cinfo.output_height));
-        std::vector<JSAMPLE> row(std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components));
-        for (std::int32_t y = 0; done && y < out.Height; ++y) {
-            done = ReadRow(cinfo, errors, row.data());
-            for (std::int32_t x = 0; x < out.Width; ++x) {
-                const JSAMPLE* p = row.data() + std::size_t(x) * std::size_t(cinfo.output_components);
-                out.Row(y)[x] = cinfo.output_components == 1 ? RGB(p[0], p[0], p[0]) : RGB(p[0], p[1], p[2]);
+    const int channels = layout.components;
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            int value[3] = {};
+            for (int channel = 0; channel < channels; ++channel) {
+                const int i = x * channels + channel;
+                noise = noise * 1103515245u + 12345u;
+                value[channel] = (y < height / 3 ? (y < 8 ? i : i / 48 * 60 + y / 16 * 30) : i * 7 + y * 5 + int(noise >> 27)) & 255;
             }
+            picture.Row(y)[x] = channels == 1 ? RGB(std::uint8_t(value[0]), std::uint8_t(value[0]), std::uint8_t(value[0]))
+                                              : RGB(std::uint8_t(value[0]), std::uint8_t(value[1]), std::uint8_t(value[2]));
         }
-    }
-    jpeg_destroy_decompress(&cinfo);
-    return done;
+    JpegOptions options;
+    options.grey = layout.components == 1;
+    options.hSampling = layout.h;
+    options.vSampling = layout.v;
+    options.restartRows = layout.restartRows;
+    return EncodeJpeg(picture, options);
 }
 
 std::vector<std::int32_t> Indices(int sourceSize, int targetSize)
@@ -128,16 +55,13 @@ std::vector<std::int32_t> Indices(int sourceSize, int targetSize)
 }
 
 // Whether the sampled reader's width x height equals the whole decode sampled by hand.
-bool SampledEqualsWhole(const std::vector<unsigned char>& bytes, const Bitmap& whole, int width, int height)
+bool SampledEqualsWhole(const std::string& bytes, const Bitmap& whole, int width, int height)
 {
     const std::vector<std::int32_t> columns = Indices(whole.Width, width), rows = Indices(whole.Height, height);
     Bitmap sampled;
     sampled.SetSize(width, height);
-    jpeg_decompress_struct cinfo{};
-    Errors errors{};
-    const bool read = Open(cinfo, errors, bytes) && SampledJpegHandles(cinfo) && ReadSampledJpeg(cinfo, errors.step, columns, rows, sampled);
-    jpeg_destroy_decompress(&cinfo);
-    if (!read)
+    MemoryDecompress decompress(bytes);
+    if (!SampledJpegHandles(decompress.cinfo) || !ReadSampledJpeg(decompress.cinfo, decompress.errors, columns, rows, sampled))
         return false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -154,15 +78,18 @@ int main()
     // Odd sizes end mid-block; the small targets leave most blocks undecoded, and the smaller
     // reads one pixel from most of the others.
     const int width = 203, height = 157;
-    for (const Layout& layout : layouts) {
-        const std::vector<unsigned char> bytes = Encode(layout, width, height);
-        Bitmap whole;
-        if (!DecodeWhole(bytes, whole))
-            return 2;
-        if (!SampledEqualsWhole(bytes, whole, 61, 47) || !SampledEqualsWhole(bytes, whole, 13, 11) || !SampledEqualsWhole(bytes, whole, width, height)) {
-            std::printf("the sampled reader differs from a full decode (%s)\n", layout.name);
-            return 1;
+    try {
+        for (const Layout& layout : layouts) {
+            const std::string bytes = Encode(layout, width, height);
+            const Bitmap whole = DecodeWholeJpeg(bytes);
+            if (!SampledEqualsWhole(bytes, whole, 61, 47) || !SampledEqualsWhole(bytes, whole, 13, 11) || !SampledEqualsWhole(bytes, whole, width, height)) {
+                std::printf("the sampled reader differs from a full decode (%s)\n", layout.name);
+                return 1;
+            }
         }
+    } catch (const std::exception& e) {
+        std::printf("%s\n", e.what());
+        return 2;
     }
     return 0;
 }

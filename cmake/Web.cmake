@@ -1,6 +1,6 @@
 # cmake/Web.cmake: the browser build (make web, scripts/web.sh), by emscripten against Qt for
 # WebAssembly, both from Debian 13's packages; the game's own code is the same, what differs has
-# a source of its own per concern (pictures/Readers.cmake, app/CMakeLists.txt).
+# a source of its own per concern (pictures/readers/Readers.cmake, app/CMakeLists.txt).
 
 # The game reports errors by exceptions, which emscripten compiles out unless asked; its modal
 # boxes, forms and the picker wait in nested event loops, which a browser's one thread can run

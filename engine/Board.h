@@ -1,7 +1,7 @@
 // engine/Board.h: the game's state, the pending command and the slide rules.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 #include "engine/Geometry.h"
 
 #include <array>

@@ -1,5 +1,6 @@
 // engine/Random.cpp: a 32-bit linear congruential generator, replayable from its seed.
 #include "engine/Random.h"
+#include "engine/RandomState.h"
 
 namespace {
 std::uint32_t State = 0;

@@ -8,6 +8,3 @@ void SeedRandom(std::uint32_t seed);
 
 // state = state x 22695477 + 1 (mod 2^32); returns bits 16 to 30 of the new state, 0 to 32767.
 std::int32_t RandomDraw();
-
-// The generator's state, for tests that replay a game.
-std::uint32_t RandomState();

@@ -5,8 +5,8 @@
 #include "engine/GameWindow.h"
 #include "engine/Random.h"
 #include "engine/Turn.h"
-#include "pictures/BitmapFile.h"
-#include "pictures/PictureError.h"
+#include "pictures/readers/BitmapFile.h"
+#include "pictures/readers/PictureError.h"
 #include "pictures/Pictures.h"
 #include "view/Draw.h"
 

@@ -4,11 +4,11 @@
 #include "engine/Board.h"
 #include "engine/GameWindow.h"
 #include "engine/Random.h"
-#include "pictures/BitmapFile.h"
-#include "pictures/JpegFile.h"
-#include "pictures/PictureError.h"
-#include "pictures/PictureFile.h"
-#include "pictures/Sampling.h"
+#include "pictures/readers/BitmapFile.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/PictureError.h"
+#include "pictures/readers/PictureFile.h"
+#include "pictures/readers/Sampling.h"
 
 #include <cctype>
 #include <utility>

@@ -1,8 +1,8 @@
 // pictures/Pictures.h: loading a picture into the nine tiles, and choosing the picture of a new game.
 #pragma once
 
-#include "engine/Bitmap.h"
-#include "pictures/JpegFile.h"
+#include "pictures/readers/Bitmap.h"
+#include "pictures/readers/JpegFile.h"
 
 #include <memory>
 #include <string>

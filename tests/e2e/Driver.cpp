@@ -1,6 +1,6 @@
 // tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status. With --wine it plays the Windows build under Wine, against the same prediction.
-#include "engine/Bitmap.h"
-#include "pictures/BitmapFile.h"
+#include "pictures/readers/Bitmap.h"
+#include "pictures/readers/BitmapFile.h"
 #include "pictures/Pictures.h"
 #include "tests/support/BitmapFiles.h"
 #include "tests/support/Boards.h"

@@ -2,7 +2,7 @@
 // and clipped to an overlay's visible corner.
 #include "FuzzTarget.h"
 
-#include "pictures/BitmapFile.h"
+#include "pictures/readers/BitmapFile.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -1,8 +1,9 @@
 // tests/fuzz/FuzzJpeg.cpp: the JPEG reader on arbitrary bytes, at board size and small.
 #include "FuzzTarget.h"
 
-#include "pictures/JpegFile.h"
-#include "pictures/PictureError.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
+#include "pictures/readers/PictureError.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
 {

@@ -3,7 +3,7 @@
 #include "AllocationProbe.h"
 #include "tests/support/BitmapFiles.h"
 
-#include "pictures/BitmapFile.h"
+#include "pictures/readers/BitmapFile.h"
 
 #include <QTemporaryDir>
 #include <QTest>

@@ -8,6 +8,7 @@
 
 #include "engine/Board.h"
 #include "engine/Random.h"
+#include "engine/RandomState.h"
 #include "engine/Setup.h"
 #include "view/Draw.h"
 #include "engine/Turn.h"

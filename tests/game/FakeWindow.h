@@ -1,7 +1,7 @@
 // tests/game/FakeWindow.h: a main window without Qt that records what the game asks of it.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 #include "engine/GameWindow.h"
 #include "view/Draw.h"
 

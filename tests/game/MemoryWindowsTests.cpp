@@ -1,7 +1,7 @@
 // tests/game/MemoryWindowsTests.cpp: the memory bounds on Windows, from the machine and from the
 // job object the process runs in.
-#include "pictures/JpegFile.h"
-#include "pictures/Memory.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/Memory.h"
 
 #include <QTest>
 

@@ -9,12 +9,13 @@
 
 #include "engine/Board.h"
 #include "engine/Random.h"
-#include "pictures/BitmapFile.h"
-#include "pictures/ExifOrientation.h"
-#include "pictures/JpegFile.h"
-#include "pictures/JpegSource.h"
+#include "pictures/readers/BitmapFile.h"
+#include "pictures/readers/ExifOrientation.h"
+#include "pictures/readers/JpegFile.h"
+#include "pictures/readers/JpegFileHooks.h"
+#include "pictures/readers/JpegSource.h"
 #include "pictures/Pictures.h"
-#include "pictures/WideNames.h"
+#include "pictures/readers/WideNames.h"
 
 #include <algorithm>
 #include <memory>

@@ -1,7 +1,7 @@
 // tests/game/TestSupport.h: boards drawn as text and pictures compared in a Qt test.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 #include "engine/Board.h"
 #include "tests/support/Boards.h"
 

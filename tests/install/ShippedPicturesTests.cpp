@@ -1,9 +1,9 @@
 // tests/install/ShippedPicturesTests.cpp: the pictures that ship with the game, read by the
 // game's own readers from the current directory, as the game reads them: run in assets/ by
 // CTest, and in the installed data folder by the install test.
-#include "engine/Bitmap.h"
-#include "pictures/BitmapFile.h"
-#include "pictures/JpegFile.h"
+#include "pictures/readers/Bitmap.h"
+#include "pictures/readers/BitmapFile.h"
+#include "pictures/readers/JpegFile.h"
 #include "pictures/Pictures.h"
 
 #include <QtTest>

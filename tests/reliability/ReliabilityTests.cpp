@@ -6,7 +6,7 @@
 #include "app/Timer.h"
 #include "engine/Board.h"
 #include "engine/Random.h"
-#include "pictures/Memory.h"
+#include "pictures/readers/Memory.h"
 #include "pictures/Pictures.h"
 #include "tests/window/GameInWindow.h"
 

@@ -3,7 +3,7 @@
 // the end-to-end driver.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <algorithm>
 #include <cstdint>

@@ -1,7 +1,7 @@
 // tests/support/Boards.h: boards for the tests that play or draw them, without Qt: slides as a player sees them, the shortest solution, the picture a board must show and how two pictures differ.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <algorithm>
 #include <array>

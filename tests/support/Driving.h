@@ -1,7 +1,7 @@
 // tests/support/Driving.h: what the drivers that play the built program from outside share (the desktop's end-to-end driver, the page's in Chromium): checks that fail with a report, waits that poll, the steps they print, the pictures they keep of a failure.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <chrono>
 #include <cstdio>

@@ -4,7 +4,7 @@
 #include <string>
 
 #ifdef _WIN32
-#include "pictures/WideNames.h"
+#include "pictures/readers/WideNames.h"
 
 #include <direct.h>
 #include <cstdlib>
@@ -17,7 +17,7 @@
 // failed check ends the test early, so that the tests after it do not run in a folder that is
 // gone. Declared after the temporary folder it enters, so that it leaves before that is removed.
 // The folder is named by its bytes, which Qt's text for a path could not always hold (on
-// Windows, the bytes of its UTF-16 name, pictures/WideNames.h).
+// Windows, the bytes of its UTF-16 name, pictures/readers/WideNames.h).
 class InFolder {
 public:
 #ifdef _WIN32

@@ -1,14 +1,19 @@
 // tests/support/JpegSupport.h: JPEG fixtures made with libjpeg, and a plain full-size decode to
-// compare the game's sampled decode with; without Qt, for the tests, the benchmark and the fuzz seeds.
+// compare the game's sampled decode with; without Qt, for the tests, the benchmark, the fuzz seeds
+// and the sampled reader's configure-time check, which includes this file with the raster and
+// libjpeg's error manager alone.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
+#include "pictures/readers/JpegErrors.h"
 
 #include <algorithm>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <stdexcept>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <jpeglib.h>
@@ -89,35 +94,66 @@ struct MemoryCompress {
     std::string Bytes() const { return std::string(reinterpret_cast<const char*>(buffer), size); }
 };
 
+// libjpeg decompressing from memory through the readers' error manager, its header read and its
+// output set as the game's readers set it: the accurate integer inverse DCT at full size, grey or
+// RGB. Each step goes through Run, which throws with libjpeg's message when libjpeg gives up;
+// a warning, such as a file cut short, is passed over as the readers pass it over.
+struct MemoryDecompress {
+    jpeg_decompress_struct cinfo{};
+    JpegErrors errors{};
+
+    explicit MemoryDecompress(const std::string& bytes)
+    {
+        errors.Use(cinfo);
+        Run([&] {
+            jpeg_create_decompress(&cinfo);
+            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+            jpeg_read_header(&cinfo, TRUE);
+        });
+        cinfo.dct_method = JDCT_ISLOW;
+        cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
+    }
+    ~MemoryDecompress() { jpeg_destroy_decompress(&cinfo); }   // harmless when already destroyed
+    MemoryDecompress(const MemoryDecompress&) = delete;
+    MemoryDecompress& operator=(const MemoryDecompress&) = delete;
+
+    template <class Work>
+    void Run(Work&& work)
+    {
+        if (JpegStep<false>(errors, [&] { work(); return true; }))
+            return;
+        char message[JMSG_LENGTH_MAX];
+        (*errors.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), message);
+        jpeg_destroy_decompress(&cinfo);   // a constructor that throws runs no destructor
+        throw std::runtime_error(std::string("libjpeg: ") + message);
+    }
+};
+
 // The same JPEG with chosen coefficients, transcoded with the same tables and options.
 inline std::string WithChosenBlocks(const std::string& bytes, const JpegOptions& options)
 {
-    jpeg_decompress_struct in{};
-    jpeg_error_mgr inErrors{};
-    in.err = jpeg_std_error(&inErrors);
-    jpeg_create_decompress(&in);
-    jpeg_mem_src(&in, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&in, TRUE);
-    jvirt_barray_ptr* arrays = jpeg_read_coefficients(&in);
+    MemoryDecompress in(bytes);
+    jvirt_barray_ptr* arrays = nullptr;
+    in.Run([&] { arrays = jpeg_read_coefficients(&in.cinfo); });
     std::uint32_t noise = 4711;
-    for (int ci = 0; ci < in.num_components; ++ci) {
-        const jpeg_component_info& comp = in.comp_info[ci];
+    for (int ci = 0; ci < in.cinfo.num_components; ++ci) {
+        const jpeg_component_info& comp = in.cinfo.comp_info[ci];
         for (JDIMENSION row = 0; row < comp.height_in_blocks; ++row) {
-            JBLOCKARRAY blocks = in.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in), arrays[ci], row, 1, TRUE);
+            JBLOCKARRAY blocks = nullptr;
+            in.Run([&] { blocks = in.cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in.cinfo), arrays[ci], row, 1, TRUE); });
             for (JDIMENSION column = 0; column < comp.width_in_blocks; ++column)
                 ChosenBlock(blocks[0][column], comp.quant_table->quantval, noise);
         }
     }
     MemoryCompress out;
-    jpeg_copy_critical_parameters(&in, &out.cinfo);
+    jpeg_copy_critical_parameters(&in.cinfo, &out.cinfo);
     out.cinfo.restart_in_rows = options.restartRows;
     if (options.progressive)
         jpeg_simple_progression(&out.cinfo);
     jpeg_write_coefficients(&out.cinfo, arrays);
     jpeg_finish_compress(&out.cinfo);
     std::string result = out.Bytes();
-    jpeg_finish_decompress(&in);
-    jpeg_destroy_decompress(&in);
+    in.Run([&] { jpeg_finish_decompress(&in.cinfo); });
     return result;
 }
 
@@ -163,32 +199,29 @@ inline std::string EncodeJpeg(const Bitmap& picture, const JpegOptions& options)
     return options.chosenBlocks ? WithChosenBlocks(out, options) : out;
 }
 
-// Every row decoded, at full size, with the accurate integer inverse DCT; no skipping.
+// Every row decoded, at full size, with the accurate integer inverse DCT; no skipping. Throws
+// when libjpeg gives up on the data.
 inline Bitmap DecodeWholeJpeg(const std::string& bytes)
 {
-    jpeg_decompress_struct cinfo{};
-    jpeg_error_mgr errors{};
-    cinfo.err = jpeg_std_error(&errors);
-    jpeg_create_decompress(&cinfo);
-    jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size());
-    jpeg_read_header(&cinfo, TRUE);
-    cinfo.dct_method = JDCT_ISLOW;
-    cinfo.out_color_space = cinfo.jpeg_color_space == JCS_GRAYSCALE ? JCS_GRAYSCALE : JCS_RGB;
-    jpeg_start_decompress(&cinfo);
+    MemoryDecompress decompress(bytes);
+    jpeg_decompress_struct& cinfo = decompress.cinfo;
+    decompress.Run([&] { jpeg_start_decompress(&cinfo); });
     Bitmap out;
     out.SetSize(std::int32_t(cinfo.output_width), std::int32_t(cinfo.output_height));
     std::vector<JSAMPLE> row(std::size_t(cinfo.output_width) * std::size_t(cinfo.output_components));
+    JSAMPLE* samples = row.data();
     while (cinfo.output_scanline < cinfo.output_height) {
         const auto y = std::int32_t(cinfo.output_scanline);
-        JSAMPROW rows[1] = {row.data()};
-        jpeg_read_scanlines(&cinfo, rows, 1);
+        decompress.Run([&] {
+            JSAMPROW rows[1] = {samples};
+            jpeg_read_scanlines(&cinfo, rows, 1);
+        });
         for (std::int32_t x = 0; x < out.Width; ++x) {
-            const JSAMPLE* p = row.data() + std::size_t(x) * std::size_t(cinfo.output_components);
+            const JSAMPLE* p = samples + std::size_t(x) * std::size_t(cinfo.output_components);
             out.Row(y)[x] = cinfo.output_components == 1 ? RGB(p[0], p[0], p[0]) : RGB(p[0], p[1], p[2]);
         }
     }
-    jpeg_finish_decompress(&cinfo);
-    jpeg_destroy_decompress(&cinfo);
+    decompress.Run([&] { jpeg_finish_decompress(&cinfo); });
     return out;
 }
 
@@ -321,43 +354,43 @@ inline std::string WithHeaderSegments(const std::string& jpeg, const std::string
     return jpeg.substr(0, 2) + segments + jpeg.substr(at);
 }
 
-// The picture as it is shown, worked out pixel by pixel from what each orientation means: where
-// the stored picture's top row and left column end up once it is turned upright.
+// Where pixel (x, y) of the upright picture stands in a picture stored w x h with this Exif
+// orientation, from what each orientation means: where the stored picture's top row and left
+// column end up once it is turned upright.
+inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h, std::int32_t x,
+                                                            std::int32_t y)
+{
+    switch (orientation) {
+    case 2:
+        return {w - 1 - x, y};   // the top row, right to left
+    case 3:
+        return {w - 1 - x, h - 1 - y};   // upside down
+    case 4:
+        return {x, h - 1 - y};   // the top row at the bottom
+    case 5:
+        return {y, x};   // the top row down the left side
+    case 6:
+        return {y, h - 1 - x};   // the top row down the right side
+    case 7:
+        return {w - 1 - y, h - 1 - x};   // the top row up the right side
+    case 8:
+        return {w - 1 - y, x};   // the top row up the left side
+    default:
+        return {x, y};
+    }
+}
+
+// The picture as it is shown, worked out pixel by pixel.
 inline Bitmap TurnedUpright(const Bitmap& stored, int orientation)
 {
     const int w = stored.Width, h = stored.Height;
     const bool quarter = orientation >= 5 && orientation <= 8;
     Bitmap out;
     out.SetSize(quarter ? h : w, quarter ? w : h);
-    for (int y = 0; y < h; ++y)
-        for (int x = 0; x < w; ++x) {
-            int ux = x, uy = y;
-            switch (orientation) {
-            case 2:
-                ux = w - 1 - x;
-                break;   // the top row, right to left
-            case 3:
-                ux = w - 1 - x, uy = h - 1 - y;
-                break;   // upside down
-            case 4:
-                uy = h - 1 - y;
-                break;   // the top row at the bottom
-            case 5:
-                ux = y, uy = x;
-                break;   // the top row down the left side
-            case 6:
-                ux = h - 1 - y, uy = x;
-                break;   // the top row down the right side
-            case 7:
-                ux = h - 1 - y, uy = w - 1 - x;
-                break;   // the top row up the right side
-            case 8:
-                ux = y, uy = w - 1 - x;
-                break;   // the top row up the left side
-            default:
-                break;
-            }
-            out.Row(uy)[ux] = stored.Pixel(x, y);
+    for (int y = 0; y < out.Height; ++y)
+        for (int x = 0; x < out.Width; ++x) {
+            const auto [sx, sy] = StoredPosition(orientation, w, h, x, y);
+            out.Row(y)[x] = stored.Pixel(sx, sy);
         }
     return out;
 }

@@ -3,7 +3,7 @@
 // the end-to-end driver and the package test's screen check.
 #pragma once
 
-#include "engine/Bitmap.h"
+#include "pictures/readers/Bitmap.h"
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>

@@ -11,11 +11,11 @@
 #include <string>
 
 #ifdef _WIN32
-#include "pictures/WideNames.h"
+#include "pictures/readers/WideNames.h"
 #endif
 
 // Folder names as the game holds them: on Linux bytes, not necessarily UTF-8; on Windows the
-// bytes of a UTF-16 name (pictures/WideNames.h), which a name in any script has. One row per kind
+// bytes of a UTF-16 name (pictures/readers/WideNames.h), which a name in any script has. One row per kind
 // of name, in the column "name".
 inline void AddByteFolderNameRows()
 {
