@@ -62,15 +62,8 @@ for page in index.html floor/WebFloor.html; do
   grep -q FirstBoard.js "$serve/$page" || { echo "WebBench.sh: no <head> in $page" >&2; exit 1; }
 done
 cp "$source_dir/bench/FirstBoard.js" "$serve/"
-python3 -m http.server 0 --bind 127.0.0.1 --directory "$serve" >"$log" 2>&1 &
-server=$!
-port=
-for _ in $(seq 100); do
-  port=$(grep -o 'port [0-9]*' "$log" | grep -o '[0-9]*' || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$log" >&2; echo "WebBench.sh: the server did not start" >&2; exit 1; }
+. "$source_dir/scripts/local-server.sh"
+start_local_server "$serve" "$log" || exit 1
 
 sandbox=()
 [ "$(id -u)" -ne 0 ] || sandbox=(--no-sandbox)

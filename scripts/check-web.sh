@@ -40,17 +40,11 @@ fi
 cmake --build "$host_build" --target web_driver >/dev/null
 
 # The page needs nothing but a static server; Python's own serves it, on a free port.
+. "$source_dir/scripts/local-server.sh"
 log=$(mktemp)
-python3 -m http.server 0 --bind 127.0.0.1 --directory "$dist" >"$log" 2>&1 &
-server=$!
+server=
 trap 'kill "$server" 2>/dev/null || true; rm -f "$log"' EXIT
-port=
-for _ in $(seq 100); do
-  port=$(grep -o 'port [0-9]*' "$log" | grep -o '[0-9]*' || true)
-  [ -n "$port" ] && break
-  sleep 0.1
-done
-[ -n "$port" ] || { cat "$log" >&2; echo "check-web: the page's server did not start" >&2; exit 1; }
+start_local_server "$dist" "$log" || exit 1
 
 say "the page in headless Chromium, at http://127.0.0.1:$port/"
 start=$SECONDS

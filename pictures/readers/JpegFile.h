@@ -37,8 +37,7 @@ std::uint64_t JpegMemoryCap();
 // A multi-scan picture's coefficients go to the compact store (pictures/readers/JpegCoefficients.h)
 // only where its memory matters: where libjpeg's own arrays would take more than this many
 // bytes, or more than half the memory cap. The store's packing of each block between scans costs
-// time, 10 to 45 % of the load on real progressive photos at 4:2:0 and 4:2:2 against libjpeg's
-// arrays, so a smaller picture keeps libjpeg's. A 24-megapixel photo at 4:2:0 needs 74 MB there.
+// time (bench/README.md measures how much), so a smaller picture keeps libjpeg's arrays.
 inline constexpr std::uint64_t CompactCoefficientsFrom = 64'000'000;
 
 // Two readers give the same pixels. The row reader uses libjpeg's public interface only
