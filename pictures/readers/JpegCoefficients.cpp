@@ -1,4 +1,5 @@
-// pictures/readers/JpegCoefficients.cpp: a compact store for a multi-scan JPEG's coefficients, whole only for the blocks that sampled pixels read.
+// pictures/readers/JpegCoefficients.cpp: a compact store for a multi-scan JPEG's coefficients,
+// whole only for the blocks that sampled pixels read.
 #include "pictures/readers/JpegCoefficients.h"
 
 #include "pictures/readers/Bits.h"

@@ -1,4 +1,5 @@
-// pictures/readers/JpegCoefficients.h: a compact store for a multi-scan JPEG's coefficients, whole only for the blocks that sampled pixels read.
+// pictures/readers/JpegCoefficients.h: a compact store for a multi-scan JPEG's coefficients,
+// whole only for the blocks that sampled pixels read.
 #pragma once
 
 #include <cstdint>

@@ -1,4 +1,5 @@
-// pictures/readers/JpegModules.h: the members of libjpeg-turbo's private decoder modules that the sampled JPEG reader calls.
+// pictures/readers/JpegModules.h: the members of libjpeg-turbo's private decoder modules that
+// the sampled JPEG reader calls.
 #pragma once
 
 #include <cstdio>

@@ -1,4 +1,5 @@
-// pictures/readers/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
+// pictures/readers/JpegPixels.cpp: single pixels of a JPEG block, computed as libjpeg's
+// accurate integer inverse DCT computes them.
 #include "pictures/readers/JpegPixels.h"
 
 #include "pictures/readers/Bits.h"

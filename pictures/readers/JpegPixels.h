@@ -1,4 +1,5 @@
-// pictures/readers/JpegPixels.h: single pixels of a JPEG block, computed as libjpeg's accurate integer inverse DCT computes them.
+// pictures/readers/JpegPixels.h: single pixels of a JPEG block, computed as libjpeg's accurate
+// integer inverse DCT computes them.
 #pragma once
 
 #include <cstdint>
@@ -11,9 +12,10 @@
 // pixels alone (of a block holding a DC term alone, it writes the whole of each row read).
 // Returns false, having written nothing, when the block holds so many terms, given how many of
 // its pixels are read, that transforming it whole is the faster. Each value is the one
-// libjpeg's jpeg_idct_islow (jidctint.c) gives: the same dequantisation, the same fixed-point constants, both passes rounded where it rounds them
-// (DESCALE with CONST_BITS and PASS1_BITS), and its range limit. The transform separates, so a
-// pixel takes the column pass of its own row only, and then one row pass.
+// libjpeg's jpeg_idct_islow (jidctint.c) gives: the same dequantisation, the same fixed-point
+// constants, both passes rounded where it rounds them (DESCALE with CONST_BITS and PASS1_BITS),
+// and its range limit. The transform separates, so a pixel takes the column pass of its own row
+// only, and then one row pass.
 //
 // `coefficients` is the block in natural order, `quantisation` the component's table in natural
 // order, each entry at most 32767 (so that libjpeg's short and int multiplier types agree), and

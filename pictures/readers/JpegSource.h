@@ -25,12 +25,12 @@
 // and back up to the start of their MCU when they suspend. The window keeps each call short
 // whatever the scan: a refinement scan spends a bit or two on a block, so 64 KiB of it is a
 // quarter of a million blocks. And a scan of a flat picture can cover a hundred thousand blocks
-// in a few bytes (runs of empty blocks), so a deadline is also looked at between the block rows of
-// a scan, through libjpeg's progress monitor: once it has passed, and libjpeg has decoded at least
-// one row since it was called, it is shown no more and returns at the next byte it needs. A unit longer than the window (a marker segment of up to 64 kB)
-// is shown whole: libjpeg then returns having consumed nothing, and the next window is twice
-// as long. libjpeg's arithmetic decoder cannot suspend, so neither may this source for such a
-// picture.
+// in a few bytes (runs of empty blocks), so a deadline is also looked at between the block rows
+// of a scan, through libjpeg's progress monitor: once it has passed, and libjpeg has decoded at
+// least one row since it was called, it is shown no more and returns at the next byte it needs.
+// A unit longer than the window (a marker segment of up to 64 kB) is shown whole: libjpeg then
+// returns having consumed nothing, and the next window is twice as long. libjpeg's arithmetic
+// decoder cannot suspend, so neither may this source for such a picture.
 class JpegSource {
 public:
     static constexpr std::size_t BufferBytes = 64 * 1024;

@@ -1,4 +1,5 @@
-// tests/deb/ScreenCheck.cpp: watches an X server for the game's windows, checks from a screenshot that the board shows a picture, then ends the game from outside.
+// tests/deb/ScreenCheck.cpp: watches an X server for the game's windows, checks from a
+// screenshot that the board shows a picture, then ends the game from outside.
 #include "tests/support/XScreen.h"
 
 #include <X11/keysym.h>

@@ -1,4 +1,7 @@
-// tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds its windows, compares the screen with the board the tiles predict, clicks, types and reads the exit status. With --wine it plays the Windows build under Wine, against the same prediction.
+// tests/e2e/Driver.cpp: plays the built program from outside its process, on an X server: finds
+// its windows, compares the screen with the board the tiles predict, clicks, types and reads
+// the exit status. With --wine it plays the Windows build under Wine, against the same
+// prediction.
 #include "pictures/readers/Bitmap.h"
 #include "pictures/readers/BitmapFile.h"
 #include "pictures/Pictures.h"

@@ -1,4 +1,6 @@
-// tests/support/Boards.h: boards for the tests that play or draw them, without Qt: slides as a player sees them, the shortest solution, the picture a board must show and how two pictures differ.
+// tests/support/Boards.h: boards for the tests that play or draw them, without Qt: slides as a
+// player sees them, the shortest solution, the picture a board must show and how two pictures
+// differ.
 #pragma once
 
 #include "pictures/readers/Bitmap.h"

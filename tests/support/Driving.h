@@ -1,4 +1,6 @@
-// tests/support/Driving.h: what the drivers that play the built program from outside share (the desktop's end-to-end driver, the page's in Chromium): checks that fail with a report, waits that poll, the steps they print, the pictures they keep of a failure.
+// tests/support/Driving.h: what the drivers that play the built program from outside share (the
+// desktop's end-to-end driver, the page's in Chromium): checks that fail with a report, waits
+// that poll, the steps they print, the pictures they keep of a failure.
 #pragma once
 
 #include "pictures/readers/Bitmap.h"

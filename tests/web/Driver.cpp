@@ -1,4 +1,8 @@
-// tests/web/Driver.cpp: plays the page (make web) in Debian's Chromium, headless, from outside the browser: speaks its DevTools protocol over a WebSocket, compares the screen with the board the tiles predict (tests/support/Boards.h, as the desktop's end-to-end driver does) and the main window with the Linux build's (MainWindowShot.cpp), clicks, taps, types, gives the browser's file picker its files, watches the tabs the game opens and what the page stores.
+// tests/web/Driver.cpp: plays the page (make web) in Debian's Chromium, headless, from outside
+// the browser: speaks its DevTools protocol over a WebSocket, compares the screen with the
+// board the tiles predict (tests/support/Boards.h, as the desktop's end-to-end driver does) and
+// the main window with the Linux build's (MainWindowShot.cpp), clicks, taps, types, gives the
+// browser's file picker its files, watches the tabs the game opens and what the page stores.
 #include "pictures/readers/Bitmap.h"
 #include "pictures/readers/BitmapFile.h"
 #include "pictures/Pictures.h"

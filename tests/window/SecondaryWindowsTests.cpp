@@ -1,4 +1,5 @@
-// tests/window/SecondaryWindowsTests.cpp: the splash and instructions windows and the Help launches, beside the real main window.
+// tests/window/SecondaryWindowsTests.cpp: the splash and instructions windows and the Help
+// launches, beside the real main window.
 #include "Instructions/Instructions.h"
 #include "Main/Main.h"
 #include "Splash/Splash.h"
