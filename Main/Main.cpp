@@ -144,8 +144,7 @@ void TfrmMain::CreateComponents()
     setFont(windowFont);
     QWidget* client = ClientArea();
 
-    lblCopyright = Place(new TLabel(client, CopyrightNotice()),
-                         "lblCopyright", 200, 296, 292, 14);
+    lblCopyright = Place(new TLabel(client, CopyrightNotice()), "lblCopyright", 200, 296, 292, 14);
     lblCopyright->setFont(MakeFont(QStringLiteral("Arial"), -11));
     lblCopyright->setWordWrap(true);
 
@@ -170,9 +169,11 @@ void TfrmMain::CreateComponents()
     imgGameGrid = Place(new TImage(Panel1), "imgGameGrid", 8, 9, 321, 240);
 
     GroupBox1 = Place(new TGroupBox(client, QStringLiteral("Score ")), "GroupBox1", 8, 32, 161, 89);
-    lblGameTimer = Place(new TLabel(GroupBox1, QStringLiteral("Elapsed Time: 0 seconds")), "lblGameTimer", 10, 20, 119, 13);
+    lblGameTimer =
+        Place(new TLabel(GroupBox1, QStringLiteral("Elapsed Time: 0 seconds")), "lblGameTimer", 10, 20, 119, 13);
     lblMoves = Place(new TLabel(GroupBox1, QStringLiteral("Moves: 0")), "lblMoves", 10, 36, 44, 13);
-    chkShowNumbers = Place(new TCheckBox(GroupBox1, QStringLiteral("Show &Tile Numbers")), "chkShowNumbers", 8, 64, 113, 17);
+    chkShowNumbers =
+        Place(new TCheckBox(GroupBox1, QStringLiteral("Show &Tile Numbers")), "chkShowNumbers", 8, 64, 113, 17);
 
     GroupBox2 = Place(new TGroupBox(client, QStringLiteral("Game Credits")), "GroupBox2", 8, 128, 161, 185);
     Label5 = Place(new TLabel(GroupBox2, QStringLiteral("Photographs:")), "Label5", 16, 96, 63, 13);
@@ -181,7 +182,8 @@ void TfrmMain::CreateComponents()
     Label6->adjustSize();   // the pictures' maker; a label sizes itself to its text
     Label7 = Place(new TLabel(GroupBox2, QStringLiteral("Programming:")), "Label7", 16, 136, 64, 13);
     Label8 = Place(new TLabel(GroupBox2, QStringLiteral("Owen Hale")), "Label8", 32, 152, 64, 13);
-    lblQuillmoorURL = Place(new TLabel(GroupBox2, QStringLiteral("www.quillmoorstudios.com")), "lblQuillmoorURL", 8, 64, 141, 13);
+    lblQuillmoorURL =
+        Place(new TLabel(GroupBox2, QStringLiteral("www.quillmoorstudios.com")), "lblQuillmoorURL", 8, 64, 141, 13);
     lblQuillmoorURL->setFont(MakeFont(QStringLiteral("MS Sans Serif"), -11, false, true));
     lblQuillmoorURL->SetFontColour(cl::Blue);
     lblQuillmoorURL->setCursor(Qt::PointingHandCursor);
@@ -192,7 +194,8 @@ void TfrmMain::CreateComponents()
         throw std::runtime_error("The main window's logo cannot be read");
     Image1->SetPicture(logo);
 
-    Panel2 = Place(new TPanel(client, cl::BtnFace, TPanel::bvRaised, QStringLiteral("Panel2")), "Panel2", 520, 232, 129, 73);
+    Panel2 =
+        Place(new TPanel(client, cl::BtnFace, TPanel::bvRaised, QStringLiteral("Panel2")), "Panel2", 520, 232, 129, 73);
     Panel2->hide();
     Label1 = Place(new TLabel(Panel2, QStringLiteral("Label1")), "Label1", 25, 36, 32, 13);
     Label1->hide();
@@ -224,9 +227,8 @@ void TfrmMain::CreateComponents()
 
     dlgOpenPicture = new TOpenPictureDialog(this);
     dlgOpenPicture->setObjectName(QStringLiteral("dlgOpenPicture"));
-    dlgOpenPicture->Filter = QStringLiteral(
-        "All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
-        "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
+    dlgOpenPicture->Filter = QStringLiteral("All (*.jpg;*.jpeg;*.bmp)|*.jpg;*.jpeg;*.bmp|JPEG Image File (*.jpg)|*.jpg|"
+                                            "JPEG Image File (*.jpeg)|*.jpeg|Bitmaps (*.bmp)|*.bmp");
     dlgOpenPicture->InitialDir = "Images";
     dlgOpenPicture->Preview = [](const std::string& path) -> std::unique_ptr<PreviewJob> {
         try {
@@ -315,10 +317,7 @@ void TfrmMain::FormShow()
     tGameTimer->SetEnabled(true);
 }
 
-void TfrmMain::FormActivate()
-{
-    ProcessTurn();
-}
+void TfrmMain::FormActivate() { ProcessTurn(); }
 
 void TfrmMain::FormClose()
 {
@@ -340,10 +339,7 @@ void TfrmMain::imgGameGridMouseDown(Qt::MouseButton button, QPoint at)
     ProcessTurn();
 }
 
-void TfrmMain::chkShowNumbersClick()
-{
-    ::chkShowNumbersClick(*this);
-}
+void TfrmMain::chkShowNumbersClick() { ::chkShowNumbersClick(*this); }
 
 void TfrmMain::NewGame2Click()
 {
@@ -366,10 +362,7 @@ void TfrmMain::LoadPicture1Click()
     }
 }
 
-void TfrmMain::Exit1Click()
-{
-    std::exit(1);
-}
+void TfrmMain::Exit1Click() { std::exit(1); }
 
 void TfrmMain::Instructions1Click()
 {
@@ -377,45 +370,24 @@ void TfrmMain::Instructions1Click()
         frmInstructions->Show();
 }
 
-void TfrmMain::ViewReadMetxt1Click()
-{
-    ShellOpenBesideProgram("ReadMe.txt", this);
-}
+void TfrmMain::ViewReadMetxt1Click() { ShellOpenBesideProgram("ReadMe.txt", this); }
 
-void TfrmMain::lblQuillmoorURLClick()
-{
-    ShellOpenBesideProgram("Quillmoor Studios.url", this);
-}
+void TfrmMain::lblQuillmoorURLClick() { ShellOpenBesideProgram("Quillmoor Studios.url", this); }
 
-void TfrmMain::ShowTileNumbers1Click()
-{
-    ::ShowTileNumbers1Click(*this);
-}
+void TfrmMain::ShowTileNumbers1Click() { ::ShowTileNumbers1Click(*this); }
 
-void TfrmMain::tGameTimerTimer()
-{
-    GameClockTick();
-}
+void TfrmMain::tGameTimerTimer() { GameClockTick(); }
 
-void TfrmMain::tVictoryTimerTimer()
-{
-    ShowVictoryMessage();
-}
+void TfrmMain::tVictoryTimerTimer() { ShowVictoryMessage(); }
 
 void TfrmMain::SetTimerEnabled(Timer timer, bool on)
 {
     (timer == GameWindow::tGameTimer ? tGameTimer : tVictoryTimer)->SetEnabled(on);
 }
 
-void TfrmMain::SetFormEnabled(bool enabled)
-{
-    setEnabled(enabled);
-}
+void TfrmMain::SetFormEnabled(bool enabled) { setEnabled(enabled); }
 
-void TfrmMain::SetVictoryMessageVisible(bool visible)
-{
-    pnlVictoryMessage->setVisible(visible);
-}
+void TfrmMain::SetVictoryMessageVisible(bool visible) { pnlVictoryMessage->setVisible(visible); }
 
 TLabel* TfrmMain::LabelOf(Label label) const
 {
@@ -430,10 +402,7 @@ TLabel* TfrmMain::LabelOf(Label label) const
     return Label1;
 }
 
-std::string TfrmMain::LabelText(Label label) const
-{
-    return LabelOf(label)->Caption().toStdString();
-}
+std::string TfrmMain::LabelText(Label label) const { return LabelOf(label)->Caption().toStdString(); }
 
 void TfrmMain::SetLabelText(Label label, const std::string& text)
 {
@@ -461,10 +430,7 @@ void TfrmMain::SetChecked(Check control, bool on)
         ShowTileNumbers1->SetChecked(on);
 }
 
-void TfrmMain::ClearPictureList()
-{
-    lstPics->clear();
-}
+void TfrmMain::ClearPictureList() { lstPics->clear(); }
 
 void TfrmMain::AddPictureName(const std::string& name)
 {
@@ -474,10 +440,7 @@ void TfrmMain::AddPictureName(const std::string& name)
     item->setData(Qt::UserRole, QByteArray::fromStdString(name));
 }
 
-int TfrmMain::PictureCount() const
-{
-    return lstPics->count();
-}
+int TfrmMain::PictureCount() const { return lstPics->count(); }
 
 std::string TfrmMain::PictureName(int index) const
 {
@@ -489,7 +452,4 @@ void TfrmMain::ShowMessageBox(const std::string& text, const std::string& captio
     ::ShowMessageBox(this, QString::fromStdString(text), QString::fromStdString(caption), TBoxIcon::None);
 }
 
-void TfrmMain::ExitProcess(int status)
-{
-    std::exit(status);
-}
+void TfrmMain::ExitProcess(int status) { std::exit(status); }

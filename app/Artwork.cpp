@@ -3,10 +3,7 @@
 
 #include "pictures/readers/Bitmap.h"
 
-QString CopyrightNotice()
-{
-    return QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.");
-}
+QString CopyrightNotice() { return QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved."); }
 
 // The game's raster has Format_RGB32's layout; the copy detaches the image from its pixels.
 QImage ToImage(const Bitmap& picture)

@@ -66,8 +66,7 @@ QFont MakeFont(const QString& face, int height, bool bold, bool underline, qreal
     QFont plain = font;
     plain.setBold(false);
     plain.setUnderline(false);
-    if (BitmapOnly(QFontInfo(plain).family()) &&
-        (ratio != 1 || QFontMetrics(plain).ascent() != std::abs(height)))
+    if (BitmapOnly(QFontInfo(plain).family()) && (ratio != 1 || QFontMetrics(plain).ascent() != std::abs(height)))
         font.setFamilies(QFont::substitutes(face));
     MadeFonts().insert(font.key(), FontRequest{face, height, bold, underline});
     return font;
@@ -132,7 +131,8 @@ public:
     QIcon standardIcon(StandardPixmap icon, const QStyleOption* option, const QWidget* widget) const override
     {
         if (icon == SP_ToolBarHorizontalExtensionButton)
-            return QIcon(new DeferredIconEngine([this, icon] { return QProxyStyle::standardIcon(icon, nullptr, nullptr); }));
+            return QIcon(
+                new DeferredIconEngine([this, icon] { return QProxyStyle::standardIcon(icon, nullptr, nullptr); }));
         return QProxyStyle::standardIcon(icon, option, widget);
     }
 

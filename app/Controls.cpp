@@ -138,10 +138,7 @@ QStringList TMemo::Lines() const
     return document()->isEmpty() ? QStringList() : toPlainText().split(QLatin1Char('\n'));
 }
 
-void TMemo::SetLines(const QStringList& lines)
-{
-    setPlainText(lines.join(QLatin1Char('\n')));
-}
+void TMemo::SetLines(const QStringList& lines) { setPlainText(lines.join(QLatin1Char('\n'))); }
 
 void TMemo::SetReadOnly(bool on)
 {
@@ -158,10 +155,7 @@ void TMemo::SetScrollBars(TScrollStyle style)
     setHorizontalScrollBarPolicy(horizontal ? Qt::ScrollBarAlwaysOn : Qt::ScrollBarAlwaysOff);
 }
 
-void TMemo::SetWordWrap(bool on)
-{
-    setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap);
-}
+void TMemo::SetWordWrap(bool on) { setLineWrapMode(on ? QPlainTextEdit::WidgetWidth : QPlainTextEdit::NoWrap); }
 
 void TMemo::keyPressEvent(QKeyEvent* event)
 {
@@ -277,7 +271,8 @@ QImage TImage::Shown(qreal ratio, QPointF origin) const
         return shown_;
     const QImage source = picture.depth() == 32
                               ? picture
-                              : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied : QImage::Format_RGB32);
+                              : picture.convertToFormat(picture.hasAlphaChannel() ? QImage::Format_ARGB32_Premultiplied
+                                                                                  : QImage::Format_RGB32);
     // The device pixels that the picture's layout size touches, from the one the corner lies in.
     const int width = int(std::ceil(phase.x() + source.width() / own * ratio - 1e-6));
     const int height = int(std::ceil(phase.y() + source.height() / own * ratio - 1e-6));
@@ -314,15 +309,9 @@ void TImage::paintEvent(QPaintEvent*)
     painter.drawImage(-phase / ratio, Shown(ratio, origin));
 }
 
-void TImage::mousePressEvent(QMouseEvent* event)
-{
-    MouseDown(event);
-}
+void TImage::mousePressEvent(QMouseEvent* event) { MouseDown(event); }
 
-void TImage::mouseDoubleClickEvent(QMouseEvent* event)
-{
-    MouseDown(event);
-}
+void TImage::mouseDoubleClickEvent(QMouseEvent* event) { MouseDown(event); }
 
 void TImage::MouseDown(QMouseEvent* event)
 {
@@ -352,7 +341,4 @@ TGroupBox::TGroupBox(QWidget* parent, const QString& caption) : QGroupBox(captio
     setAutoFillBackground(true);
 }
 
-TListBox::TListBox(QWidget* parent) : QListWidget(parent)
-{
-    setUniformItemSizes(true);
-}
+TListBox::TListBox(QWidget* parent) : QListWidget(parent) { setUniformItemSizes(true); }

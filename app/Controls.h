@@ -85,10 +85,7 @@ public:
 // the next control.
 class TMemo : public QPlainTextEdit {
 public:
-    enum TScrollStyle { ssNone,
-                        ssHorizontal,
-                        ssVertical,
-                        ssBoth };
+    enum TScrollStyle { ssNone, ssHorizontal, ssVertical, ssBoth };
 
     explicit TMemo(QWidget* parent);
 
@@ -108,8 +105,7 @@ protected:
 // A panel: its own colour, an optional raised outer bevel and a centred caption.
 class TPanel : public QWidget {
 public:
-    enum TBevelCut { bvNone,
-                     bvRaised };
+    enum TBevelCut { bvNone, bvRaised };
 
     TPanel(QWidget* parent, const QColor& colour, TBevelCut bevelOuter, const QString& caption = QString());
 
@@ -123,8 +119,7 @@ protected:
 // An etched line or frame in the lowered style.
 class TBevel : public QWidget {
 public:
-    enum TBevelShape { bsFrame,
-                       bsBottomLine };
+    enum TBevelShape { bsFrame, bsBottomLine };
 
     TBevel(QWidget* parent, TBevelShape shape);
 

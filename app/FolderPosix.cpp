@@ -16,17 +16,8 @@ std::string GetCurrentDirectory()
     return error ? std::string() : current.native();
 }
 
-bool SetCurrentDirectory(const std::string& folder)
-{
-    return ::chdir(folder.c_str()) == 0;
-}
+bool SetCurrentDirectory(const std::string& folder) { return ::chdir(folder.c_str()) == 0; }
 
-QString NameText(const std::string& name)
-{
-    return QFile::decodeName(QByteArray::fromStdString(name));
-}
+QString NameText(const std::string& name) { return QFile::decodeName(QByteArray::fromStdString(name)); }
 
-std::string NameBytes(const QString& text)
-{
-    return QFile::encodeName(text).toStdString();
-}
+std::string NameBytes(const QString& text) { return QFile::encodeName(text).toStdString(); }

@@ -78,7 +78,4 @@ QByteArray WithFamilyName(QByteArray font, const QString& from, const QString& t
     return font;
 }
 
-bool HoldsBitmaps(const QByteArray& font)
-{
-    return FindTable(font, "EBLC").length > 0;
-}
+bool HoldsBitmaps(const QByteArray& font) { return FindTable(font, "EBLC").length > 0; }

@@ -18,12 +18,6 @@ void RegisterFonts()
     }
 }
 
-QString DrawnFamily(const QString& face)
-{
-    return face;
-}
+QString DrawnFamily(const QString& face) { return face; }
 
-bool BitmapOnly(const QString& family)
-{
-    return !QFontDatabase::isScalable(family);
-}
+bool BitmapOnly(const QString& family) { return !QFontDatabase::isScalable(family); }

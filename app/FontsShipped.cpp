@@ -61,12 +61,6 @@ void RegisterShippedFonts()
     }
 }
 
-QString DrawnFamily(const QString& face)
-{
-    return Renamed().value(face, face);
-}
+QString DrawnFamily(const QString& face) { return Renamed().value(face, face); }
 
-bool BitmapOnly(const QString& family)
-{
-    return Bitmapped().contains(family) || !QFontDatabase::isScalable(family);
-}
+bool BitmapOnly(const QString& family) { return Bitmapped().contains(family) || !QFontDatabase::isScalable(family); }

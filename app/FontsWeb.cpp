@@ -6,7 +6,4 @@ void ChooseFontEngine() {}
 
 void KeepFontEngineToTheGame() {}
 
-void RegisterFonts()
-{
-    RegisterShippedFonts();
-}
+void RegisterFonts() { RegisterShippedFonts(); }

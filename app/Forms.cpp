@@ -77,10 +77,7 @@ void TApplication::Run()
     exec();
 }
 
-void TApplication::Terminate()
-{
-    quit();
-}
+void TApplication::Terminate() { quit(); }
 
 void TApplication::ShowException(const std::exception& error)
 {
@@ -141,10 +138,7 @@ bool TApplication::ActivatedFromOwnWindow(const QWidget* window) const
     return activatedFrom_ && activatedFrom_ != window;
 }
 
-TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this))
-{
-    setCentralWidget(client_);
-}
+TForm::TForm(QWidget* parent) : QMainWindow(parent), client_(new QWidget(this)) { setCentralWidget(client_); }
 
 void TForm::SetOuterSize(int width, int height)
 {
@@ -159,15 +153,9 @@ void TForm::Show()
     activateWindow();
 }
 
-void TForm::Hide()
-{
-    hide();
-}
+void TForm::Hide() { hide(); }
 
-void TForm::Close()
-{
-    close();
-}
+void TForm::Close() { close(); }
 
 int TForm::ShowModal()
 {

@@ -70,11 +70,8 @@ class TForm : public QMainWindow {
 public:
     // poMainFormCenter: at the first showing, the centre of the drawn frame on the centre of the
     // main form's drawn frame, each coordinate clamped to 0.
-    enum TPosition { poDesigned,
-                     poScreenCenter,
-                     poMainFormCenter };
-    enum TModalResult { mrNone = 0,
-                        mrCancel = 2 };
+    enum TPosition { poDesigned, poScreenCenter, poMainFormCenter };
+    enum TModalResult { mrNone = 0, mrCancel = 2 };
 
     explicit TForm(QWidget* parent = nullptr);
 

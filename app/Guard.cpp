@@ -28,7 +28,4 @@ void ShowException(const std::exception& error)
     ShowMessageBox(nullptr, QString::fromStdString(ExceptionDisplayText(error.what())), QString(), TBoxIcon::Error);
 }
 
-void SetExceptionDisplay(ExceptionDisplay display)
-{
-    applicationDisplay = display;
-}
+void SetExceptionDisplay(ExceptionDisplay display) { applicationDisplay = display; }

@@ -24,10 +24,7 @@ TMenuItem::TMenuItem(TMenuItem* heading, const QString& caption) : QObject(headi
     connect(action_, &QAction::triggered, this, [this] { Click(); });
 }
 
-QString TMenuItem::Caption() const
-{
-    return action_->isSeparator() ? QStringLiteral("-") : action_->text();
-}
+QString TMenuItem::Caption() const { return action_->isSeparator() ? QStringLiteral("-") : action_->text(); }
 
 void TMenuItem::SetChecked(bool on)
 {
@@ -43,7 +40,4 @@ void TMenuItem::Click()
         Guard(OnClick);
 }
 
-TMainMenu::TMainMenu(QWidget* form) : QMenuBar(form)
-{
-    setNativeMenuBar(false);
-}
+TMainMenu::TMainMenu(QWidget* form) : QMenuBar(form) { setNativeMenuBar(false); }

@@ -9,20 +9,11 @@ int systemModalWindows = 0;
 
 }   // namespace
 
-SystemModalWindow::SystemModalWindow()
-{
-    ++systemModalWindows;
-}
+SystemModalWindow::SystemModalWindow() { ++systemModalWindows; }
 
-SystemModalWindow::~SystemModalWindow()
-{
-    --systemModalWindows;
-}
+SystemModalWindow::~SystemModalWindow() { --systemModalWindows; }
 
-bool SystemModalWindow::Up()
-{
-    return systemModalWindows > 0;
-}
+bool SystemModalWindow::Up() { return systemModalWindows > 0; }
 
 void ShowMessageBox(QWidget* owner, const QString& text, const QString& caption, TBoxIcon icon)
 {

@@ -6,8 +6,7 @@
 
 class QWidget;
 
-enum class TBoxIcon { None,
-                      Error };
+enum class TBoxIcon { None, Error };
 
 // Shows the box owned by owner's window (the application's when owner is null) and returns when
 // the player has closed it; while it is up, the owner takes no input.

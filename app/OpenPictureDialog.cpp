@@ -24,10 +24,7 @@ namespace {
 // below it maps back to the real bytes.
 const QString CurrentFolderAlias = QStringLiteral("/proc/self/cwd");
 
-bool QtCanName(const std::string& path)
-{
-    return NameBytes(NameText(path)) == path;
-}
+bool QtCanName(const std::string& path) { return NameBytes(NameText(path)) == path; }
 
 // The current folder without a closing "/", so a name can be joined on with one.
 std::string CurrentFolder()
@@ -48,8 +45,7 @@ QString DialogPathOf(const std::string& folder)
     const std::string absolute = current + "/" + folder;
     if (!current.empty() && QtCanName(absolute))
         return NameText(absolute);
-    return QtCanName(folder) ? CurrentFolderAlias + QLatin1Char('/') + NameText(folder)
-                             : QString();
+    return QtCanName(folder) ? CurrentFolderAlias + QLatin1Char('/') + NameText(folder) : QString();
 }
 
 // A path the dialog gave, as the system names it.

@@ -36,10 +36,7 @@ std::wstring Wide(const std::string& name)
     return std::wstring(wide.begin(), wide.end());
 }
 
-std::string Narrow(const wchar_t* name)
-{
-    return NarrowName(std::u16string(name, name + wcslen(name)));
-}
+std::string Narrow(const wchar_t* name) { return NarrowName(std::u16string(name, name + wcslen(name))); }
 
 // The pane and what it shows, reached from the hook through the dialog's user data. Its picture
 // is made a slice at a time between the dialog's messages, which Qt's timers share: the dialog
@@ -186,7 +183,8 @@ public:
         Word(0);   // no title
         // As high as the template, so the dialog grows only across, by the pane beside its list.
         Item(StandardControls, WS_CHILD, 0, {0, 0, 1, height});
-        Item(PreviewPane, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, WS_EX_STATICEDGE, {short(1 + margin), 0, paneWidth, paneHeight});
+        Item(PreviewPane, WS_CHILD | WS_VISIBLE | SS_OWNERDRAW, WS_EX_STATICEDGE,
+             {short(1 + margin), 0, paneWidth, paneHeight});
     }
 
     void* Data() { return words_.data(); }
@@ -292,12 +290,8 @@ std::optional<bool> TOpenPictureDialog::ExecuteSystemDialog(QWidget* owner)
     // Nothing added to the system's list of recent documents, which is a folder of files.
     settings.Flags = OFN_EXPLORER | OFN_ENABLEHOOK | OFN_ENABLETEMPLATEHANDLE | OFN_DONTADDTORECENT;
     const std::pair<unsigned, DWORD> options[] = {
-        {ofReadOnly, OFN_READONLY},
-        {ofHideReadOnly, OFN_HIDEREADONLY},
-        {ofNoChangeDir, OFN_NOCHANGEDIR},
-        {ofPathMustExist, OFN_PATHMUSTEXIST},
-        {ofFileMustExist, OFN_FILEMUSTEXIST},
-        {ofEnableSizing, OFN_ENABLESIZING},
+        {ofReadOnly, OFN_READONLY},           {ofHideReadOnly, OFN_HIDEREADONLY},   {ofNoChangeDir, OFN_NOCHANGEDIR},
+        {ofPathMustExist, OFN_PATHMUSTEXIST}, {ofFileMustExist, OFN_FILEMUSTEXIST}, {ofEnableSizing, OFN_ENABLESIZING},
     };
     for (const auto& [option, flag] : options)
         if (Options & option)

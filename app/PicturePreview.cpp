@@ -28,10 +28,7 @@ PicturePreview::PicturePreview(PreviewJobMaker maker, QObject* parent) : QObject
     Drivers().push_back(this);
 }
 
-PicturePreview::~PicturePreview()
-{
-    std::erase(Drivers(), this);
-}
+PicturePreview::~PicturePreview() { std::erase(Drivers(), this); }
 
 void PicturePreview::Start(const std::string& path)
 {

@@ -39,10 +39,7 @@ int& KeepStartArguments(int argc, char** argv)
     return toolkit.count;
 }
 
-char** ToolkitArguments()
-{
-    return ToolkitLine().arguments;
-}
+char** ToolkitArguments() { return ToolkitLine().arguments; }
 
 std::string ParamStr(int index)
 {

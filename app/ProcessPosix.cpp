@@ -50,7 +50,8 @@ std::string FindProgram(const std::string& program)
         const std::string folder = folders.substr(start, end == std::string::npos ? std::string::npos : end - start);
         const std::string candidate = (folder.empty() ? std::string(".") : folder) + "/" + program;
         struct stat status {};
-        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) && ::access(candidate.c_str(), X_OK) == 0)
+        if (::stat(candidate.c_str(), &status) == 0 && S_ISREG(status.st_mode) &&
+            ::access(candidate.c_str(), X_OK) == 0)
             return candidate;
         if (end == std::string::npos)
             return std::string();
@@ -81,8 +82,7 @@ void StartDetached(const std::string& program, const std::string& argument)
         ::_exit(grandchild < 0 ? 1 : 0);
     }
     if (child > 0)
-        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {
-        }
+        while (::waitpid(child, nullptr, 0) < 0 && errno == EINTR) {}
 }
 
 bool EndsWithNoCase(const std::string& text, const char* ending)

@@ -20,10 +20,7 @@ std::wstring Wide(const std::string& name)
     return std::wstring(wide.begin(), wide.end());
 }
 
-std::string Narrow(const wchar_t* name, std::size_t length)
-{
-    return NarrowName(std::u16string(name, name + length));
-}
+std::string Narrow(const wchar_t* name, std::size_t length) { return NarrowName(std::u16string(name, name + length)); }
 
 }   // namespace
 
@@ -41,10 +38,7 @@ std::string GetCurrentDirectory()
     }
 }
 
-bool SetCurrentDirectory(const std::string& folder)
-{
-    return ::SetCurrentDirectoryW(Wide(folder).c_str()) != 0;
-}
+bool SetCurrentDirectory(const std::string& folder) { return ::SetCurrentDirectoryW(Wide(folder).c_str()) != 0; }
 
 QString NameText(const std::string& name)
 {
@@ -63,5 +57,6 @@ void ShellOpen(const std::string& file, const QWidget* owner)
     std::string path = file;
     if (path.size() >= 2 && path.front() == '"' && path.back() == '"')
         path = path.substr(1, path.size() - 2);
-    ::ShellExecuteW(static_cast<HWND>(WindowHandleOf(owner)), L"open", Wide(path).c_str(), nullptr, nullptr, SW_SHOWNORMAL);
+    ::ShellExecuteW(static_cast<HWND>(WindowHandleOf(owner)), L"open", Wide(path).c_str(), nullptr, nullptr,
+                    SW_SHOWNORMAL);
 }

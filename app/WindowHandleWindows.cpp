@@ -4,10 +4,7 @@
 #include <QGuiApplication>
 #include <QWidget>
 
-bool SystemWindows()
-{
-    return QGuiApplication::platformName() == QLatin1String("windows");
-}
+bool SystemWindows() { return QGuiApplication::platformName() == QLatin1String("windows"); }
 
 void* WindowHandleOf(const QWidget* widget)
 {

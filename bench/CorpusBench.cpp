@@ -40,8 +40,7 @@ namespace {
 // The two sizes a picture is sampled to: the board's, and twice it each way.
 constexpr std::array<std::int32_t, 2> Scales = {1, 2};
 
-enum class Kind { Baseline,
-                  Progressive };
+enum class Kind { Baseline, Progressive };
 
 // A target: the game's best load at most `factor` times the file's best floor plus `slackMs`.
 struct Target {
@@ -88,7 +87,10 @@ std::string SamplingOf(const jpeg_decompress_struct& info)
     const jpeg_component_info* c = info.comp_info;
     std::string factors;
     for (int i = 0; i < info.num_components; ++i)
-        factors.append(i ? "," : "").append(std::to_string(c[i].h_samp_factor)).append("x").append(std::to_string(c[i].v_samp_factor));
+        factors.append(i ? "," : "")
+            .append(std::to_string(c[i].h_samp_factor))
+            .append("x")
+            .append(std::to_string(c[i].v_samp_factor));
     const bool chromaFull = info.num_components == 3 && c[1].h_samp_factor == 1 && c[1].v_samp_factor == 1 &&
                             c[2].h_samp_factor == 1 && c[2].v_samp_factor == 1;
     if (!chromaFull)
@@ -150,8 +152,9 @@ std::array<Bitmap, Scales.size()> ExactSampled(const File& file)
         sampled[i].SetSize(width, height);
         for (std::int32_t y = 0; y < height; ++y)
             for (std::int32_t x = 0; x < width; ++x) {
-                const auto [sx, sy] = StoredPosition(orientation, jpeg.Width(), jpeg.Height(), SourceIndex(x, uprightWidth, width),
-                                                     SourceIndex(y, uprightHeight, height));
+                const auto [sx, sy] =
+                    StoredPosition(orientation, jpeg.Width(), jpeg.Height(), SourceIndex(x, uprightWidth, width),
+                                   SourceIndex(y, uprightHeight, height));
                 const JSAMPLE* p = whole.get() + std::size_t(sy) * stride + std::size_t(sx) * 3;
                 sampled[i].Row(y)[x] = RGB(p[0], p[1], p[2]);
             }
@@ -201,8 +204,7 @@ struct Slices {
 Bitmap SlicedPicture(const File& file)
 {
     BoardPictureLoad load(file.path, 1);
-    while (!load.Step(std::chrono::steady_clock::time_point::min())) {
-    }
+    while (!load.Step(std::chrono::steady_clock::time_point::min())) {}
     return load.Take();
 }
 
@@ -214,7 +216,9 @@ Slices PreviewSlices(const File& file)
     for (bool done = false; !done; ++slices.count) {
         const auto start = std::chrono::steady_clock::now();
         done = load.Step(start + SliceTime);
-        slices.longestMs = std::max(slices.longestMs, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        slices.longestMs =
+            std::max(slices.longestMs,
+                     std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     return slices;
 }
@@ -227,7 +231,8 @@ QImage QtScaled(const File& file, std::int32_t scale)
     QImageReader reader(QString::fromStdString(file.path));
     reader.setAutoTransform(true);
     const QSize board(BoardWidth * scale, BoardHeight * scale);
-    reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90 ? board.transposed() : board);
+    reader.setScaledSize(reader.transformation() & QImageIOHandler::TransformationRotate90 ? board.transposed()
+                                                                                           : board);
     QImage image = reader.read();
     if (image.isNull())
         Fail("Qt cannot read " + file.name + ": " + reader.errorString().toStdString());
@@ -250,8 +255,8 @@ std::string FirstDifference(const Bitmap& got, const Bitmap& exact)
     for (std::int32_t y = 0; y < exact.Height; ++y)
         for (std::int32_t x = 0; x < exact.Width; ++x)
             if (got.Pixel(x, y) != exact.Pixel(x, y))
-                return "first at (" + std::to_string(x) + ", " + std::to_string(y) + "), " + ColourText(got.Pixel(x, y)) +
-                       " for " + ColourText(exact.Pixel(x, y));
+                return "first at (" + std::to_string(x) + ", " + std::to_string(y) + "), " +
+                       ColourText(got.Pixel(x, y)) + " for " + ColourText(exact.Pixel(x, y));
     return {};
 }
 
@@ -263,12 +268,12 @@ void CheckTiles(const File& file, std::int32_t scale, const Bitmap& exact)
     Bitmap board = exact;
     for (std::int32_t r = 0; r < GridRows; ++r)
         for (std::int32_t c = 0; c < GridColumns; ++c)
-            CopyRect(board, CellLeft(c) * scale, CellTop(r) * scale, GameState.TileBitmaps[std::size_t(CellIndex(c, r))], 0, 0,
-                     TileWidth * scale, TileHeight * scale);
+            CopyRect(board, CellLeft(c) * scale, CellTop(r) * scale,
+                     GameState.TileBitmaps[std::size_t(CellIndex(c, r))], 0, 0, TileWidth * scale, TileHeight * scale);
     const std::string difference = FirstDifference(board, exact);
     if (!difference.empty())
-        Fail("the game's tiles differ from the exact picture for " + file.name + " at " + std::to_string(exact.Width) + " x " +
-             std::to_string(exact.Height) + ": " + difference);
+        Fail("the game's tiles differ from the exact picture for " + file.name + " at " + std::to_string(exact.Width) +
+             " x " + std::to_string(exact.Height) + ": " + difference);
 }
 
 struct Error {
@@ -365,10 +370,7 @@ Result Measure(const File& file, int runs)
 // ---------------------------------------------------------------------------------------
 // The tables
 
-std::string KindName(Kind kind)
-{
-    return kind == Kind::Progressive ? "progressive" : "baseline";
-}
+std::string KindName(Kind kind) { return kind == Kind::Progressive ? "progressive" : "baseline"; }
 
 std::string SizeName(std::int32_t scale)
 {
@@ -433,20 +435,23 @@ void CheckOnly(const std::string& folder, const std::vector<File>& files)
         for (std::size_t i = 0; i < Scales.size(); ++i) {
             CheckGame(file, i, exact[i]);
             for (const JpegReader reader : {JpegReader::Sampled, JpegReader::Rows}) {
-                const std::string difference = FirstDifference(LoadJpegFile(file.path, exact[i].Width, exact[i].Height, reader), exact[i]);
+                const std::string difference =
+                    FirstDifference(LoadJpegFile(file.path, exact[i].Width, exact[i].Height, reader), exact[i]);
                 if (!difference.empty())
-                    Fail(std::string(reader == JpegReader::Sampled ? "the sampled" : "the row") + " reader's picture differs from the exact picture for " +
-                         file.name + " at " + SizeName(Scales[i]) + ": " + difference);
+                    Fail(std::string(reader == JpegReader::Sampled ? "the sampled" : "the row") +
+                         " reader's picture differs from the exact picture for " + file.name + " at " +
+                         SizeName(Scales[i]) + ": " + difference);
             }
         }
-        std::printf("%s (%d x %d, %s %s): equal at both sizes, the game's tiles and the %s\n", file.name.c_str(), file.width,
-                    file.height, KindName(file.kind).c_str(), file.sampling.c_str(),
+        std::printf("%s (%d x %d, %s %s): equal at both sizes, the game's tiles and the %s\n", file.name.c_str(),
+                    file.width, file.height, KindName(file.kind).c_str(), file.sampling.c_str(),
                     sampled ? "sampled and the row reader's pictures" : "row reader's picture");
         std::fflush(stdout);   // each file as it is checked, before an error of the next one on stderr
     }
-    std::printf("Corpus check: libjpeg-turbo %s, %s JPEG reader; every pixel of all %zu JPEGs equal to the exact picture at %s and %s.\n",
-                JpegVersion().c_str(), SampledJpegReaderBuilt() ? "sampled" : "row", files.size(), SizeName(Scales[0]).c_str(),
-                SizeName(Scales[1]).c_str());
+    std::printf("Corpus check: libjpeg-turbo %s, %s JPEG reader; every pixel of all %zu JPEGs equal to the exact "
+                "picture at %s and %s.\n",
+                JpegVersion().c_str(), SampledJpegReaderBuilt() ? "sampled" : "row", files.size(),
+                SizeName(Scales[0]).c_str(), SizeName(Scales[1]).c_str());
 }
 
 void PrintTables(const std::string& folder, const std::vector<File>& files, const std::vector<Result>& results,
@@ -456,16 +461,20 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
     const std::time_t now = std::time(nullptr);
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M UTC", std::gmtime(&now));
     const std::string packages = Text(folder + "/packages.txt");
-    std::printf("%s; %u processors, load average %s before the run and %s after; libjpeg-turbo %s, %s JPEG reader; Qt %s; %s.\n\n",
-                date, std::thread::hardware_concurrency(), loadBefore.c_str(), LoadAverage().c_str(), JpegVersion().c_str(),
-                SampledJpegReaderBuilt() ? "sampled" : "row", qVersion(), packages.empty() ? "corpus of unknown origin" : packages.c_str());
-    std::printf("Best of %d runs (median in brackets), alternating in one process after a checked warm-up. Load: the game's, "
-                "into its nine tiles, every pixel checked against the full decode point-sampled. Floor: libjpeg "
-                "entropy-decoding the file with every row skipped. Qt: QImageReader told the size. Targets and "
-                "\"no slower than Qt\" are judged on the best times.\n\n",
-                runs);
-    std::printf("| File | Picture | Coding | File MB | Sampled to | Load ms | Floor ms | Load / floor | Target | Result "
-                "| Qt ms | Qt / floor | Load / Qt | Qt error, mean (max) |\n");
+    std::printf("%s; %u processors, load average %s before the run and %s after; libjpeg-turbo %s, %s JPEG reader; Qt "
+                "%s; %s.\n\n",
+                date, std::thread::hardware_concurrency(), loadBefore.c_str(), LoadAverage().c_str(),
+                JpegVersion().c_str(), SampledJpegReaderBuilt() ? "sampled" : "row", qVersion(),
+                packages.empty() ? "corpus of unknown origin" : packages.c_str());
+    std::printf(
+        "Best of %d runs (median in brackets), alternating in one process after a checked warm-up. Load: the game's, "
+        "into its nine tiles, every pixel checked against the full decode point-sampled. Floor: libjpeg "
+        "entropy-decoding the file with every row skipped. Qt: QImageReader told the size. Targets and "
+        "\"no slower than Qt\" are judged on the best times.\n\n",
+        runs);
+    std::printf(
+        "| File | Picture | Coding | File MB | Sampled to | Load ms | Floor ms | Load / floor | Target | Result "
+        "| Qt ms | Qt / floor | Load / Qt | Qt error, mean (max) |\n");
     std::printf("|---|---|---|---:|---|---:|---:|---:|---|---|---:|---:|---:|---:|\n");
     for (std::size_t f = 0; f < files.size(); ++f) {
         const File& file = files[f];
@@ -477,7 +486,8 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
                         double(file.bytes) / 1e6, SizeName(Scales[i]).c_str(),
                         BestAndMedian("%.1f", r.load[i].Best(), r.load[i].Middle()).c_str(),
                         BestAndMedian("%.1f", r.floor.Best(), r.floor.Middle()).c_str(),
-                        BestAndMedian("%.2f", r.load[i].Best() / r.floor.Best(), r.load[i].Middle() / r.floor.Middle()).c_str(),
+                        BestAndMedian("%.2f", r.load[i].Best() / r.floor.Best(), r.load[i].Middle() / r.floor.Middle())
+                            .c_str(),
                         TargetText(TargetOf(file.kind, Scales[i])).c_str(), over <= 1 ? "met" : "**missed**",
                         BestAndMedian("%.1f", r.qt[i].Best(), r.qt[i].Middle()).c_str(),
                         Format("%.2f", r.qt[i].Best() / r.floor.Best()).c_str(), r.load[i].Best() / r.qt[i].Best(),
@@ -517,9 +527,10 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
         const Result& w = results[worst];
         const Result& s = results[slowest];
         std::printf("| %s | %s | %s | %d of %d | %s | %.2f | %.2f | %d of %d | %s | %.2f | %.1f to %.1f |\n",
-                    KindName(target.kind).c_str(), SizeName(target.scale).c_str(), TargetText(target).c_str(), met, count,
-                    files[worst].name.c_str(), w.load[i].Best() / w.floor.Best(), OverTarget(files[worst], w, i), asFast,
-                    count, files[slowest].name.c_str(), s.load[i].Best() / s.qt[i].Best(), leastError, mostError);
+                    KindName(target.kind).c_str(), SizeName(target.scale).c_str(), TargetText(target).c_str(), met,
+                    count, files[worst].name.c_str(), w.load[i].Best() / w.floor.Best(), OverTarget(files[worst], w, i),
+                    asFast, count, files[slowest].name.c_str(), s.load[i].Best() / s.qt[i].Best(), leastError,
+                    mostError);
     }
 
     // The source: the game's 64 KiB one against libjpeg's stdio source, the floor and the load at
@@ -528,8 +539,9 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
                 "gain of the game's source. Preview: the picture dialog's slices of 8 ms, the longest, median of the "
                 "rounds (the longest of all in brackets).\n\n",
                 SizeName(1).c_str());
-    std::printf("| File | Coding | Floor ms, 64 KiB | Floor ms, stdio | stdio / 64 KiB | Load ms, 64 KiB | Load ms, stdio "
-                "| stdio / 64 KiB | Preview slices | Longest slice ms |\n");
+    std::printf(
+        "| File | Coding | Floor ms, 64 KiB | Floor ms, stdio | stdio / 64 KiB | Load ms, 64 KiB | Load ms, stdio "
+        "| stdio / 64 KiB | Preview slices | Longest slice ms |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     std::array<std::vector<double>, 2> floorGain, loadGain;
     double longest = 0;
@@ -537,7 +549,8 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
     for (std::size_t f = 0; f < files.size(); ++f) {
         const File& file = files[f];
         const Result& r = results[f];
-        const double floorRatio = r.stdioFloor.Best() / r.floor.Best(), loadRatio = r.stdioLoad.Best() / r.load[0].Best();
+        const double floorRatio = r.stdioFloor.Best() / r.floor.Best(),
+                     loadRatio = r.stdioLoad.Best() / r.load[0].Best();
         floorGain[std::size_t(file.kind)].push_back(floorRatio);
         loadGain[std::size_t(file.kind)].push_back(loadRatio);
         const double slice = *std::max_element(r.longestSlice.runs.begin(), r.longestSlice.runs.end());
@@ -553,15 +566,16 @@ void PrintTables(const std::string& folder, const std::vector<File>& files, cons
                     BestAndMedian("%.1f", r.stdioLoad.Best(), r.stdioLoad.Middle()).c_str(), loadRatio, r.slices,
                     r.longestSlice.Middle(), slice);
     }
-    std::printf("\n| Kind | Files | Floor: stdio / 64 KiB, median (least to most) | Load: stdio / 64 KiB, median (least to most) |\n");
+    std::printf("\n| Kind | Files | Floor: stdio / 64 KiB, median (least to most) | Load: stdio / 64 KiB, median "
+                "(least to most) |\n");
     std::printf("|---|---:|---:|---:|\n");
     for (const Kind kind : {Kind::Baseline, Kind::Progressive}) {
         const auto& f = floorGain[std::size_t(kind)];
         const auto& l = loadGain[std::size_t(kind)];
         if (f.empty())
             continue;
-        std::printf("| %s | %zu | %.3f (%.3f to %.3f) | %.3f (%.3f to %.3f) |\n", KindName(kind).c_str(), f.size(), Median(f),
-                    *std::min_element(f.begin(), f.end()), *std::max_element(f.begin(), f.end()), Median(l),
+        std::printf("| %s | %zu | %.3f (%.3f to %.3f) | %.3f (%.3f to %.3f) |\n", KindName(kind).c_str(), f.size(),
+                    Median(f), *std::min_element(f.begin(), f.end()), *std::max_element(f.begin(), f.end()), Median(l),
                     *std::min_element(l.begin(), l.end()), *std::max_element(l.begin(), l.end()));
     }
     std::printf("\nThe longest preview slice, median of the rounds: %.1f ms (%s).\n", longest, longestFile.c_str());
@@ -575,7 +589,8 @@ int main(int argc, char** argv)
     char* end = nullptr;
     const long runs = argc > 2 ? std::strtol(argv[2], &end, 10) : 11;
     if (argc < 2 || argc > 3 || (argc > 2 && (end == argv[2] || *end != '\0')) || runs < 0 || runs > 10000) {
-        std::fprintf(stderr, "usage: %s FOLDER [runs]   (FOLDER: bench/corpus.sh prints it; 0 runs: only the check)\n", argv[0]);
+        std::fprintf(stderr, "usage: %s FOLDER [runs]   (FOLDER: bench/corpus.sh prints it; 0 runs: only the check)\n",
+                     argv[0]);
         return 2;
     }
     // The C library's own choice of where a large block comes from changes as the process runs:

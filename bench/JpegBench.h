@@ -21,23 +21,16 @@
 
 #include <jpeglib.h>
 
-[[noreturn]] inline void Fail(const std::string& message)
-{
-    throw std::runtime_error(message);
-}
+[[noreturn]] inline void Fail(const std::string& message) { throw std::runtime_error(message); }
 
 // Decoding outside the game, set up exactly as the game's reader sets libjpeg up.
 
 // Where libjpeg reads the file from: the game's source (pictures/readers/JpegSource.h), a 64 KiB buffer
 // that keeps libjpeg-turbo's fast Huffman decoder on, or, for comparison, libjpeg's own stdio
 // source with its 4 kB buffer, which the game read through before.
-enum class JpegInput { Fast,
-                       Stdio };
+enum class JpegInput { Fast, Stdio };
 
-inline const char* NameOf(JpegInput input)
-{
-    return input == JpegInput::Fast ? "64 KiB source" : "stdio source";
-}
+inline const char* NameOf(JpegInput input) { return input == JpegInput::Fast ? "64 KiB source" : "stdio source"; }
 
 // libjpeg's fatal errors jump back out of the step that called it (JpegStep), which then
 // throws; only plain data lives across those steps.
@@ -115,7 +108,10 @@ private:
     template <class Work>
     void Run(Work&& work)
     {
-        if (!JpegStep<false>(errors_, [&] { work(); return true; }))
+        if (!JpegStep<false>(errors_, [&] {
+                work();
+                return true;
+            }))
             Failed();
     }
 

@@ -170,11 +170,7 @@ Bitmap PhotoLike(std::int32_t width, std::int32_t height)
 
 // Progressive444: a 48-megapixel progressive photo at 4:4:4 (what ImageMagick writes at quality 90),
 // whose coefficients take 288 MB, more than a fixed 256 MiB cap ever allowed.
-enum class Kind { Baseline,
-                  Progressive,
-                  Progressive444,
-                  Bitmap,
-                  Small };
+enum class Kind { Baseline, Progressive, Progressive444, Bitmap, Small };
 
 struct Input {
     std::string name;
@@ -251,7 +247,8 @@ std::vector<Input> MakeInputs(const ScratchFolder& folder)
 // Point-samples a whole decoded picture to the input's target size, as the game's rule says,
 // and at the board's size cuts it into nine tiles the way the game does.
 template <class PixelAt>
-void SampleAndCut(const Input& input, std::int32_t width, std::int32_t height, PixelAt pixelAt, Bitmap& sampled, Tiles& tiles)
+void SampleAndCut(const Input& input, std::int32_t width, std::int32_t height, PixelAt pixelAt, Bitmap& sampled,
+                  Tiles& tiles)
 {
     const std::vector<std::int32_t> columns = SourceIndices(width, input.targetWidth);
     const std::vector<std::int32_t> rows = SourceIndices(height, input.targetHeight);
@@ -263,7 +260,8 @@ void SampleAndCut(const Input& input, std::int32_t width, std::int32_t height, P
         return;
     for (std::int32_t r = 0; r < GridRows; ++r)
         for (std::int32_t c = 0; c < GridColumns; ++c)
-            CopyRect(tiles[std::size_t(CellIndex(c, r))], 0, 0, sampled, CellLeft(c), CellTop(r), TileWidth, TileHeight);
+            CopyRect(tiles[std::size_t(CellIndex(c, r))], 0, 0, sampled, CellLeft(c), CellTop(r), TileWidth,
+                     TileHeight);
 }
 
 // The plain way, for scale: the whole picture decoded at full size, then sampled.
@@ -282,7 +280,8 @@ void FullDecode(const Input& input, Bitmap& sampled, Tiles& tiles)
     const std::unique_ptr<JSAMPLE[]> whole(new JSAMPLE[stride * std::size_t(jpeg.Height())]);
     jpeg.ReadRows(whole.get());
     SampleAndCut(
-        input, jpeg.Width(), jpeg.Height(), [&](std::int32_t x, std::int32_t y) {
+        input, jpeg.Width(), jpeg.Height(),
+        [&](std::int32_t x, std::int32_t y) {
             const JSAMPLE* p = whole.get() + std::size_t(y) * stride + std::size_t(x) * 3;
             return RGB(p[0], p[1], p[2]);
         },
@@ -334,7 +333,8 @@ std::pair<double, int> PreviewSlices(const Input& input, const Bitmap& expected)
     for (bool done = false; !done; ++count) {
         const auto start = std::chrono::steady_clock::now();
         done = decode.Step(start + SliceTime);
-        longest = std::max(longest, std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
+        longest = std::max(longest,
+                           std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() - start).count());
     }
     if (decode.Take().Pixels != expected.Pixels)
         Fail("the preview's slices differ from the full decode for " + input.name);
@@ -555,9 +555,10 @@ Verdict Judge(const Input& input, const Result& r)
 
 void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& results, int runs)
 {
-    std::printf("Median of %d runs after a warm-up; MB = 10^6 bytes; floor = libjpeg skipping every row; "
-                "load = the game's (the chosen reader, and the tiles); row reader and sampled reader = each by itself.\n\n",
-                runs);
+    std::printf(
+        "Median of %d runs after a warm-up; MB = 10^6 bytes; floor = libjpeg skipping every row; "
+        "load = the game's (the chosen reader, and the tiles); row reader and sampled reader = each by itself.\n\n",
+        runs);
     std::printf("| File | Picture | Sampled to | File size | Load ms | Row reader ms | Sampled reader ms | Floor ms "
                 "| Load / floor | Full decode ms | Peak extra MB: load | row reader | sampled reader | full decode "
                 "| Target | Result |\n");
@@ -570,22 +571,25 @@ void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& res
         const Result& r = results[i];
         const bool jpeg = in.kind != Kind::Bitmap, sampled = Sampled(in);
         const Verdict v = Judge(in, r);
-        const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight) + (in.AtBoardSize() ? "" : " (ratio 2)");
-        std::printf("| %s | %d x %d (%.1f MP) | %s | %.1f MB | %.1f | %s | %s | %s | %s | %.1f | %s | %s | %s | %s | %s | %s |\n",
+        const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight) +
+                                 (in.AtBoardSize() ? "" : " (ratio 2)");
+        std::printf("| %s | %d x %d (%.1f MP) | %s | %.1f MB | %.1f | %s | %s | %s | %s | %.1f | %s | %s | %s | %s | "
+                    "%s | %s |\n",
                     in.name.c_str(), in.width, in.height, double(in.width) * in.height / 1e6, size.c_str(),
                     double(in.bytes) / 1e6, r.loadMs, figure(jpeg, "%.1f", r.rowsMs).c_str(),
                     figure(sampled, "%.1f", r.sampledMs).c_str(), figure(jpeg, "%.1f", r.floorMs).c_str(),
-                    figure(jpeg, "%.2f", r.loadMs / r.floorMs).c_str(), r.fullMs, figure(true, "%.1f", r.loadMB).c_str(),
-                    figure(jpeg, "%.1f", r.rowsMB).c_str(), figure(sampled, "%.1f", r.sampledMB).c_str(),
-                    figure(true, "%.1f", r.fullMB).c_str(),
+                    figure(jpeg, "%.2f", r.loadMs / r.floorMs).c_str(), r.fullMs,
+                    figure(true, "%.1f", r.loadMB).c_str(), figure(jpeg, "%.1f", r.rowsMB).c_str(),
+                    figure(sampled, "%.1f", r.sampledMB).c_str(), figure(true, "%.1f", r.fullMB).c_str(),
                     v.target.c_str(), v.failures.empty() ? "met" : ("**not met**: " + v.failures).c_str());
     }
 
     std::printf("\nThe source: the game's 64 KiB source against libjpeg's stdio source (4 kB), each timed beside the "
                 "other in every run, medians; \"stdio / 64 KiB\" above 1 is the gain. Preview: the picture dialog's "
                 "slices of 8 ms, one after the other, the longest (median of the runs).\n\n");
-    std::printf("| File | Sampled to | Load ms, 64 KiB | Load ms, stdio | stdio / 64 KiB | Floor ms, 64 KiB | Floor ms, stdio "
-                "| stdio / 64 KiB | Preview slices | Longest slice ms |\n");
+    std::printf(
+        "| File | Sampled to | Load ms, 64 KiB | Load ms, stdio | stdio / 64 KiB | Floor ms, 64 KiB | Floor ms, stdio "
+        "| stdio / 64 KiB | Preview slices | Longest slice ms |\n");
     std::printf("|---|---|---:|---:|---:|---:|---:|---:|---:|---:|\n");
     for (std::size_t i = 0; i < inputs.size(); ++i) {
         const Input& in = inputs[i];
@@ -593,9 +597,9 @@ void PrintTable(const std::vector<Input>& inputs, const std::vector<Result>& res
         if (in.kind == Kind::Bitmap)
             continue;
         const std::string size = std::to_string(in.targetWidth) + " x " + std::to_string(in.targetHeight);
-        std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %d | %.1f |\n", in.name.c_str(), size.c_str(),
-                    r.loadMs, r.stdioLoadMs, r.stdioLoadMs / r.loadMs, r.floorMs, r.stdioFloorMs, r.stdioFloorMs / r.floorMs,
-                    r.slices, r.longestSliceMs);
+        std::printf("| %s | %s | %.1f | %.1f | %.2f | %.1f | %.1f | %.2f | %d | %.1f |\n", in.name.c_str(),
+                    size.c_str(), r.loadMs, r.stdioLoadMs, r.stdioLoadMs / r.loadMs, r.floorMs, r.stdioFloorMs,
+                    r.stdioFloorMs / r.floorMs, r.slices, r.longestSliceMs);
     }
 }
 
@@ -617,7 +621,8 @@ int main(int argc, char** argv)
         const std::vector<Input> inputs = MakeInputs(folder);
         std::vector<Result> results;
         for (const Input& input : inputs) {
-            std::fprintf(stderr, "measuring %s at %d x %d...\n", input.name.c_str(), input.targetWidth, input.targetHeight);
+            std::fprintf(stderr, "measuring %s at %d x %d...\n", input.name.c_str(), input.targetWidth,
+                         input.targetHeight);
             results.push_back(Measure(input, runs));
         }
         PrintTable(inputs, results, runs);

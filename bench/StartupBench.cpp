@@ -91,10 +91,7 @@ std::vector<std::string> Split(const std::string& text, char separator)
     return parts;
 }
 
-double NsToMs(const std::string& ns)
-{
-    return std::stod(ns) / 1e6;
-}
+double NsToMs(const std::string& ns) { return std::stod(ns) / 1e6; }
 
 // Starts probe in folder, at the given display scale, and collects its report. The clock is
 // read just before the fork.
@@ -168,8 +165,7 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
     close(output[0]);
     int status = 0;
     rusage usage{};
-    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {
-    }
+    while (wait4(child, &status, 0, &usage) < 0 && errno == EINTR) {}
 
     const std::string what = probe.filename().string();
     if (timedOut)
@@ -208,7 +204,7 @@ ProbeRun RunProbe(const fs::path& probe, const fs::path& folder, int newGameRoun
             const std::vector<std::string> shown = Split(fields[2], ' ');
             if (call.size() != 3 || shown.size() != 3)
                 Fail("malformed report line: " + line);
-            NewGameFigures figures{NsToMs(call[0]), NsToMs(call[1]), NsToMs(call[2]),
+            NewGameFigures figures{NsToMs(call[0]),  NsToMs(call[1]),  NsToMs(call[2]),
                                    NsToMs(shown[0]), NsToMs(shown[1]), NsToMs(shown[2])};
             run.newGames.emplace_back(fields[0], figures);
         }
@@ -226,8 +222,7 @@ void WaitForNextSecond()
     timespec now{};
     clock_gettime(CLOCK_REALTIME, &now);
     const timespec turn{now.tv_sec + 1, 0};
-    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &turn, nullptr) == EINTR) {
-    }
+    while (clock_nanosleep(CLOCK_REALTIME, TIMER_ABSTIME, &turn, nullptr) == EINTR) {}
 }
 
 double Median(std::vector<double> values)
@@ -237,15 +232,9 @@ double Median(std::vector<double> values)
     return n % 2 ? values[n / 2] : (values[n / 2 - 1] + values[n / 2]) / 2;
 }
 
-double Max(const std::vector<double>& values)
-{
-    return *std::max_element(values.begin(), values.end());
-}
+double Max(const std::vector<double>& values) { return *std::max_element(values.begin(), values.end()); }
 
-double Min(const std::vector<double>& values)
-{
-    return *std::min_element(values.begin(), values.end());
-}
+double Min(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 std::string Fixed(double value, int decimals = 1)
 {
@@ -348,8 +337,8 @@ int main(int argc, char* argv[])
 
     std::printf("Start-up benchmark: %d runs of each after %d warm-up runs, DISPLAY %s\n", runs, WarmUpRuns,
                 std::getenv("DISPLAY"));
-    std::printf("Machine: %ld cores (%s); load average before: %s\n", sysconf(_SC_NPROCESSORS_ONLN),
-                CpuModel().c_str(), FirstLineWith("/proc/loadavg", "").c_str());
+    std::printf("Machine: %ld cores (%s); load average before: %s\n", sysconf(_SC_NPROCESSORS_ONLN), CpuModel().c_str(),
+                FirstLineWith("/proc/loadavg", "").c_str());
     std::fflush(stdout);
 
     // Every run starts at the turn of a second of the clock. The program seeds its random
@@ -411,14 +400,15 @@ int main(int argc, char* argv[])
                 Fixed(Median(floorMs)).c_str(), Fixed(Min(floorMs)).c_str(), Fixed(Max(floorMs)).c_str(),
                 Fixed(ratio, 2).c_str(), RatioTarget,
                 timeMet ? "met" : ("**not met**: " + Fixed(ratio, 2) + " × floor").c_str());
-    std::printf("| Processor time ms of the probe itself, median (min to max) | %s (%s to %s) | %s (%s to %s) | %s | | |\n",
-                Fixed(Median(programCpu)).c_str(), Fixed(Min(programCpu)).c_str(), Fixed(Max(programCpu)).c_str(),
-                Fixed(Median(floorCpu)).c_str(), Fixed(Min(floorCpu)).c_str(), Fixed(Max(floorCpu)).c_str(),
-                Fixed(Median(programCpu) / Median(floorCpu), 2).c_str());
+    std::printf(
+        "| Processor time ms of the probe itself, median (min to max) | %s (%s to %s) | %s (%s to %s) | %s | | |\n",
+        Fixed(Median(programCpu)).c_str(), Fixed(Min(programCpu)).c_str(), Fixed(Max(programCpu)).c_str(),
+        Fixed(Median(floorCpu)).c_str(), Fixed(Min(floorCpu)).c_str(), Fixed(Max(floorCpu)).c_str(),
+        Fixed(Median(programCpu) / Median(floorCpu), 2).c_str());
     std::printf("| Peak RSS MiB, whole run (median, max) | %s, %s | %s, %s | %s | < %.0f MiB | %s |\n",
                 Fixed(Median(programRss)).c_str(), Fixed(peak).c_str(), Fixed(Median(floorRss)).c_str(),
-                Fixed(Max(floorRss)).c_str(), Fixed(Median(programRss) / Median(floorRss), 2).c_str(),
-                MemoryTargetMiB, memoryMet ? "met" : ("**not met**: " + Fixed(peak) + " MiB").c_str());
+                Fixed(Max(floorRss)).c_str(), Fixed(Median(programRss) / Median(floorRss), 2).c_str(), MemoryTargetMiB,
+                memoryMet ? "met" : ("**not met**: " + Fixed(peak) + " MiB").c_str());
     std::printf("| Peak RSS MiB at first drawing (median) | %s | %s | %s | | |\n\n", Fixed(Median(programHwm)).c_str(),
                 Fixed(Median(floorHwm)).c_str(), Fixed(Median(programHwm) / Median(floorHwm), 2).c_str());
 

@@ -33,10 +33,12 @@ std::string Encode(const Layout& layout, int width, int height)
             for (int channel = 0; channel < channels; ++channel) {
                 const int i = x * channels + channel;
                 noise = noise * 1103515245u + 12345u;
-                value[channel] = (y < height / 3 ? (y < 8 ? i : i / 48 * 60 + y / 16 * 30) : i * 7 + y * 5 + int(noise >> 27)) & 255;
+                value[channel] =
+                    (y < height / 3 ? (y < 8 ? i : i / 48 * 60 + y / 16 * 30) : i * 7 + y * 5 + int(noise >> 27)) & 255;
             }
-            picture.Row(y)[x] = channels == 1 ? RGB(std::uint8_t(value[0]), std::uint8_t(value[0]), std::uint8_t(value[0]))
-                                              : RGB(std::uint8_t(value[0]), std::uint8_t(value[1]), std::uint8_t(value[2]));
+            picture.Row(y)[x] = channels == 1
+                                    ? RGB(std::uint8_t(value[0]), std::uint8_t(value[0]), std::uint8_t(value[0]))
+                                    : RGB(std::uint8_t(value[0]), std::uint8_t(value[1]), std::uint8_t(value[2]));
         }
     JpegOptions options;
     options.grey = layout.components == 1;
@@ -61,7 +63,8 @@ bool SampledEqualsWhole(const std::string& bytes, const Bitmap& whole, int width
     Bitmap sampled;
     sampled.SetSize(width, height);
     MemoryDecompress decompress(bytes);
-    if (!SampledJpegHandles(decompress.cinfo) || !ReadSampledJpeg(decompress.cinfo, decompress.errors, columns, rows, sampled))
+    if (!SampledJpegHandles(decompress.cinfo) ||
+        !ReadSampledJpeg(decompress.cinfo, decompress.errors, columns, rows, sampled))
         return false;
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
@@ -74,7 +77,11 @@ bool SampledEqualsWhole(const std::string& bytes, const Bitmap& whole, int width
 
 int main()
 {
-    const Layout layouts[] = {{"4:2:0", 3, 2, 2, 0}, {"4:2:2", 3, 2, 1, 0}, {"4:4:4", 3, 1, 1, 0}, {"greyscale", 1, 1, 1, 0}, {"4:2:0 with restart markers", 3, 2, 2, 1}};
+    const Layout layouts[] = {{"4:2:0", 3, 2, 2, 0},
+                              {"4:2:2", 3, 2, 1, 0},
+                              {"4:4:4", 3, 1, 1, 0},
+                              {"greyscale", 1, 1, 1, 0},
+                              {"4:2:0 with restart markers", 3, 2, 2, 1}};
     // Odd sizes end mid-block; the small targets leave most blocks undecoded, and the smaller
     // reads one pixel from most of the others.
     const int width = 203, height = 157;
@@ -82,7 +89,8 @@ int main()
         for (const Layout& layout : layouts) {
             const std::string bytes = Encode(layout, width, height);
             const Bitmap whole = DecodeWholeJpeg(bytes);
-            if (!SampledEqualsWhole(bytes, whole, 61, 47) || !SampledEqualsWhole(bytes, whole, 13, 11) || !SampledEqualsWhole(bytes, whole, width, height)) {
+            if (!SampledEqualsWhole(bytes, whole, 61, 47) || !SampledEqualsWhole(bytes, whole, 13, 11) ||
+                !SampledEqualsWhole(bytes, whole, width, height)) {
                 std::printf("the sampled reader differs from a full decode (%s)\n", layout.name);
                 return 1;
             }

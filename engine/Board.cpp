@@ -12,10 +12,7 @@ bool PendingCommandEmpty()
     return PendingCommand.key == NoKey && PendingCommand.column == -1 && PendingCommand.row == -1;
 }
 
-void ClearPendingCommand()
-{
-    PendingCommand = CONTROLLER{};
-}
+void ClearPendingCommand() { PendingCommand = CONTROLLER{}; }
 
 void RecordClick(std::int32_t x, std::int32_t y)
 {

@@ -36,12 +36,7 @@ struct CONTROLLER {
     std::int32_t row = -1;      // clicked row, -1 for none
 };
 
-enum CommandResult : std::int8_t { Unrecognized = -1,
-                                   NoCommand = 0,
-                                   Moved = 1,
-                                   Blocked = 2,
-                                   NewGame = 3,
-                                   Exit = 4 };
+enum CommandResult : std::int8_t { Unrecognized = -1, NoCommand = 0, Moved = 1, Blocked = 2, NewGame = 3, Exit = 4 };
 
 extern GAMESTATE GameState;
 extern CONTROLLER PendingCommand;

@@ -7,13 +7,9 @@ struct Bitmap;
 
 class GameWindow {
 public:
-    enum Timer { tGameTimer,
-                 tVictoryTimer };
-    enum Label { Label1,
-                 lblGameTimer,
-                 lblMoves };
-    enum Check { chkShowNumbers,
-                 ShowTileNumbers1 };   // the check box's tick, the menu item's check mark
+    enum Timer { tGameTimer, tVictoryTimer };
+    enum Label { Label1, lblGameTimer, lblMoves };
+    enum Check { chkShowNumbers, ShowTileNumbers1 };   // the check box's tick, the menu item's check mark
 
     // Switching a timer on starts a fresh interval; switching it to the state it has does nothing.
     virtual void SetTimerEnabled(Timer timer, bool on) = 0;

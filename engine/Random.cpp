@@ -18,7 +18,4 @@ std::int32_t RandomDraw()
     return std::int32_t((State >> 16) & 32767u);
 }
 
-std::uint32_t RandomState()
-{
-    return State;
-}
+std::uint32_t RandomState() { return State; }

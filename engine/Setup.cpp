@@ -71,8 +71,8 @@ namespace {
 
 bool Reverses(signed char letter, signed char last)
 {
-    return (letter == 'w' && last == 's') || (letter == 's' && last == 'w') ||
-           (letter == 'a' && last == 'd') || (letter == 'd' && last == 'a');
+    return (letter == 'w' && last == 's') || (letter == 's' && last == 'w') || (letter == 'a' && last == 'd') ||
+           (letter == 'd' && last == 'a');
 }
 
 void ApplyUntilBlocked(signed char letter)

@@ -76,10 +76,7 @@ bool BoardPictureLoad::Step(JpegFileDecode::Clock::time_point deadline)
     return true;
 }
 
-Bitmap BoardPictureLoad::Take()
-{
-    return jpeg_ ? jpeg_->Take() : std::move(picture_);
-}
+Bitmap BoardPictureLoad::Take() { return jpeg_ ? jpeg_->Take() : std::move(picture_); }
 
 Bitmap LoadBoardPicture(const std::string& path, std::int32_t scale)
 {

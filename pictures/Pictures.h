@@ -8,9 +8,7 @@
 #include <string>
 #include <vector>
 
-enum class PictureKind { None,
-                         Bitmap,
-                         Jpeg };
+enum class PictureKind { None, Bitmap, Jpeg };
 
 // The reader a path's extension selects: the text from the last "." of the whole path,
 // upper-cased, compared with ".BMP", ".JPEG" and ".JPG".

@@ -13,10 +13,7 @@ namespace {
 // The brush of the board's canvas is never changed, so the empty cell is white.
 constexpr Colour EmptyCellBrush = clWhite;
 
-char Digit(std::uint8_t label)
-{
-    return char('0' + label);
-}
+char Digit(std::uint8_t label) { return char('0' + label); }
 
 void WriteScoreLabels()
 {
@@ -72,23 +69,18 @@ std::string ComposePlayingBoard()
                 const std::int8_t piece = GameState.Board[std::size_t(CellIndex(column, row))];
                 if (piece != BlankCell)
                     DrawEnlarged(GameState.GridBitmap, (CellLeft(column) + OverlayInset) * scale,
-                                 (CellTop(row) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)], scale);
+                                 (CellTop(row) + OverlayInset) * scale, GameState.NumberBitmaps[std::size_t(piece)],
+                                 scale);
             }
     return text;
 }
 
 // Composes GridBitmap as the game stands and returns the board lines of the text view.
-std::string ComposeBoard()
-{
-    return GameState.Solved ? ComposeSolvedBoard() : ComposePlayingBoard();
-}
+std::string ComposeBoard() { return GameState.Solved ? ComposeSolvedBoard() : ComposePlayingBoard(); }
 
 }   // namespace
 
-std::string ElapsedTimeText()
-{
-    return "Time Elapsed: " + std::to_string(GameState.ElapsedSeconds) + " seconds";
-}
+std::string ElapsedTimeText() { return "Time Elapsed: " + std::to_string(GameState.ElapsedSeconds) + " seconds"; }
 
 void DrawBoard()
 {
@@ -121,8 +113,8 @@ void AppendKeyLegend()
     const std::string legend = GameState.Solved
                                    ? "You solved the puzzle in " + std::to_string(GameState.MoveCount) + " moves!\n\n" +
                                          "N = New Game\n" + "x = Exit Program"
-                                   : std::string("W = Slide tile up\n") + "A = Slide tile left\n" + "S = Slide tile down\n" +
-                                         "D = Slide tile right\n" + "x = Exit Program\n";
+                                   : std::string("W = Slide tile up\n") + "A = Slide tile left\n" +
+                                         "S = Slide tile down\n" + "D = Slide tile right\n" + "x = Exit Program\n";
     MainWindow->SetLabelText(GameWindow::Label1, MainWindow->LabelText(GameWindow::Label1) + legend);
 }
 

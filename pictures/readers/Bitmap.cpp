@@ -63,7 +63,8 @@ void DrawEnlarged(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& 
     }
 }
 
-void FillRect(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Colour colour)
+void FillRect(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+              Colour colour)
 {
     left = std::max(left, 0);
     top = std::max(top, 0);
@@ -83,5 +84,6 @@ void CopyRect(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src,
     height = std::min({height, target.Height - y, src.Height - srcY});
     for (std::int32_t row = skipY; row < height; ++row)
         if (width > skipX)
-            std::copy(src.Row(srcY + row) + srcX + skipX, src.Row(srcY + row) + srcX + width, target.Row(y + row) + x + skipX);
+            std::copy(src.Row(srcY + row) + srcX + skipX, src.Row(srcY + row) + srcX + width,
+                      target.Row(y + row) + x + skipX);
 }

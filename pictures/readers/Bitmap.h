@@ -25,7 +25,10 @@ struct Bitmap {
     // A bitmap that is given its size is pure white; a 0 x 0 bitmap has never been made.
     void SetSize(std::int32_t width, std::int32_t height);
     bool Empty() const { return Width <= 0 || Height <= 0; }
-    Colour Pixel(std::int32_t x, std::int32_t y) const { return Pixels[std::size_t(y) * std::size_t(Width) + std::size_t(x)]; }
+    Colour Pixel(std::int32_t x, std::int32_t y) const
+    {
+        return Pixels[std::size_t(y) * std::size_t(Width) + std::size_t(x)];
+    }
     Colour* Row(std::int32_t y) { return Pixels.data() + std::size_t(y) * std::size_t(Width); }
     const Colour* Row(std::int32_t y) const { return Pixels.data() + std::size_t(y) * std::size_t(Width); }
 };
@@ -39,7 +42,8 @@ void Draw(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src);
 void DrawEnlarged(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src, std::int32_t factor);
 
 // Paints the rectangle [left, right) x [top, bottom), clipped to target.
-void FillRect(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom, Colour colour);
+void FillRect(Bitmap& target, std::int32_t left, std::int32_t top, std::int32_t right, std::int32_t bottom,
+              Colour colour);
 
 // Copies the width x height block of src at (srcX, srcY) to (x, y) of target; a plain pixel copy.
 void CopyRect(Bitmap& target, std::int32_t x, std::int32_t y, const Bitmap& src, std::int32_t srcX, std::int32_t srcY,

@@ -18,13 +18,13 @@ constexpr std::uint32_t BI_RLE8 = 1;
 constexpr std::uint32_t BI_RLE4 = 2;
 constexpr std::uint32_t BI_BITFIELDS = 3;
 
-[[noreturn]] void NotValid()
-{
-    throw PictureError("Bitmap image is not valid");
-}
+[[noreturn]] void NotValid() { throw PictureError("Bitmap image is not valid"); }
 
 std::uint16_t U16(const std::uint8_t* p) { return std::uint16_t(p[0] | (p[1] << 8)); }
-std::uint32_t U32(const std::uint8_t* p) { return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24; }
+std::uint32_t U32(const std::uint8_t* p)
+{
+    return std::uint32_t(p[0]) | std::uint32_t(p[1]) << 8 | std::uint32_t(p[2]) << 16 | std::uint32_t(p[3]) << 24;
+}
 std::int32_t I32(const std::uint8_t* p) { return std::int32_t(U32(p)); }
 
 // One colour channel of a 16- or 32-bit pixel, selected by a bit mask and widened to 8 bits
@@ -105,7 +105,8 @@ Header ReadHeader(const PictureFile& file)
         h.compression = U32(info + 16);
         colours = U32(info + 32);
     }
-    if (planes != 1 || h.width <= 0 || h.height <= 0 || std::uint64_t(h.width) * std::uint64_t(h.height) > MaxPicturePixels)
+    if (planes != 1 || h.width <= 0 || h.height <= 0 ||
+        std::uint64_t(h.width) * std::uint64_t(h.height) > MaxPicturePixels)
         NotValid();
 
     std::uint64_t paletteAt = 14 + infoSize;
@@ -375,12 +376,16 @@ Bitmap Read(const std::string& path, MakePlan makePlan)
 
 Bitmap LoadBitmapFile(const std::string& path)
 {
-    return Read(path, [](const Header& h) { return Plan{SourceIndices(h.width, h.width), SourceIndices(h.height, h.height)}; });
+    return Read(path, [](const Header& h) {
+        return Plan{SourceIndices(h.width, h.width), SourceIndices(h.height, h.height)};
+    });
 }
 
 Bitmap LoadBitmapFile(const std::string& path, std::int32_t width, std::int32_t height)
 {
-    return Read(path, [=](const Header& h) { return Plan{SourceIndices(h.width, width), SourceIndices(h.height, height)}; });
+    return Read(path, [=](const Header& h) {
+        return Plan{SourceIndices(h.width, width), SourceIndices(h.height, height)};
+    });
 }
 
 Bitmap LoadBitmapFileClipped(const std::string& path, std::int32_t maxWidth, std::int32_t maxHeight)

@@ -14,4 +14,5 @@ constexpr int BitsSet(std::uint64_t m)
     return int((m * 0x0101010101010101u) >> 56);
 }
 
-static_assert(BitsSet(0) == 0 && BitsSet(0xFF) == 8 && BitsSet(0x8000000000000001u) == 2 && BitsSet(~std::uint64_t(0)) == 64);
+static_assert(BitsSet(0) == 0 && BitsSet(0xFF) == 8 && BitsSet(0x8000000000000001u) == 2 &&
+              BitsSet(~std::uint64_t(0)) == 64);

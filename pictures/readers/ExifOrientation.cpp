@@ -25,7 +25,9 @@ bool IsExifBlock(const std::uint8_t* block, std::size_t size)
 // The TIFF structure in the file's own byte order; every read is checked against its size.
 class Tiff {
 public:
-    Tiff(const std::uint8_t* data, std::size_t size, bool bigEndian) : data_(data), size_(size), bigEndian_(bigEndian) {}
+    Tiff(const std::uint8_t* data, std::size_t size, bool bigEndian) : data_(data), size_(size), bigEndian_(bigEndian)
+    {
+    }
 
     bool Holds(std::size_t offset, std::size_t bytes) const { return offset <= size_ && size_ - offset >= bytes; }
     std::uint16_t Short(std::size_t offset) const
@@ -61,8 +63,14 @@ std::vector<std::int32_t> StoredIndices(std::int32_t storedSize, std::int32_t ta
 
 bool Transposed(int orientation) { return orientation >= 5 && orientation <= 8; }
 // Whether the stored columns, or rows, run against the upright picture's axis they become.
-bool ColumnsReversed(int orientation) { return orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8; }
-bool RowsReversed(int orientation) { return orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7; }
+bool ColumnsReversed(int orientation)
+{
+    return orientation == 2 || orientation == 3 || orientation == 7 || orientation == 8;
+}
+bool RowsReversed(int orientation)
+{
+    return orientation == 3 || orientation == 4 || orientation == 6 || orientation == 7;
+}
 
 }   // namespace
 

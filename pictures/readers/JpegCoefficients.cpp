@@ -21,10 +21,7 @@ namespace {
 constexpr std::uint64_t MaskBytes = sizeof(std::uint64_t);
 constexpr std::uint64_t BlockBytes = sizeof(JBLOCK);
 
-JDIMENSION RoundUp(JDIMENSION n, int m)
-{
-    return (n + JDIMENSION(m) - 1) / JDIMENSION(m) * JDIMENSION(m);
-}
+JDIMENSION RoundUp(JDIMENSION n, int m) { return (n + JDIMENSION(m) - 1) / JDIMENSION(m) * JDIMENSION(m); }
 
 // Bit k set where coefficient k is nonzero.
 std::uint64_t NonzeroMask(const JCOEF* block)
@@ -51,10 +48,7 @@ std::uint64_t NonzeroMask(const JCOEF* block)
 // copy in and out between scans, where picking out each coefficient by its bit took most of
 // the store's time on busy pictures; it takes at most twice the room of its nonzero values.
 constexpr int WholeFrom = 32;
-bool StoredWhole(std::uint64_t mask)
-{
-    return BitsSet(mask) > WholeFrom;
-}
+bool StoredWhole(std::uint64_t mask) { return BitsSet(mask) > WholeFrom; }
 
 // Writes 1 where `mask` has a bit set and 0 elsewhere, to all 64 coefficients.
 void Placeholders(JCOEF* block, std::uint64_t mask)
@@ -209,7 +203,8 @@ std::uint64_t JpegCoefficients::Blocks(const jpeg_decompress_struct& cinfo)
     std::uint64_t blocks = 0;
     for (int ci = 0; ci < cinfo.num_components; ++ci) {
         const jpeg_component_info& comp = cinfo.comp_info[ci];
-        blocks += std::uint64_t(RoundUp(comp.width_in_blocks, comp.h_samp_factor)) * RoundUp(comp.height_in_blocks, comp.v_samp_factor);
+        blocks += std::uint64_t(RoundUp(comp.width_in_blocks, comp.h_samp_factor)) *
+                  RoundUp(comp.height_in_blocks, comp.v_samp_factor);
     }
     return blocks;
 }

@@ -36,14 +36,9 @@ bool stdioForComparison = false;
 using Clock = JpegFileDecode::Clock;
 
 // Whether a step that has done some work stops here: never for a decode run to its end.
-bool Due(Clock::time_point deadline)
-{
-    return deadline != Clock::time_point::max() && Clock::now() >= deadline;
-}
+bool Due(Clock::time_point deadline) { return deadline != Clock::time_point::max() && Clock::now() >= deadline; }
 
-enum class Progress { Done,
-                      More,
-                      Failed };
+enum class Progress { Done, More, Failed };
 
 class Decoder {
 public:
@@ -61,7 +56,8 @@ public:
     {
         if (file && !stdioForComparison)
             source_ = std::make_unique<JpegSource>(*file);
-        return ReadHeader(file && stdioForComparison ? file->Stream() : nullptr, bytes, file ? file->Size() : bytes->size());
+        return ReadHeader(file && stdioForComparison ? file->Stream() : nullptr, bytes,
+                          file ? file->Size() : bytes->size());
     }
 
 private:
@@ -74,7 +70,8 @@ private:
             else if (stream)
                 jpeg_stdio_src(&cinfo_, stream);
             else
-                jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()), static_cast<unsigned long>(bytes->size()));
+                jpeg_mem_src(&cinfo_, reinterpret_cast<const unsigned char*>(bytes->data()),
+                             static_cast<unsigned long>(bytes->size()));
             jpeg_save_markers(&cinfo_, JPEG_APP0 + 1, 0xFFFF);   // Exif, for which way up the photo stands
             if (jpeg_read_header(&cinfo_, TRUE) != JPEG_HEADER_OK)
                 return false;
@@ -83,7 +80,8 @@ private:
                 // The compact store needs at least a mask for each block, whatever is sampled; the
                 // rest of its need is known once the sampled pixels are (Start).
                 cap_ = JpegMemoryCap();
-                if (CoefficientBytes() / MaxCoefficientBytesPerFileByte > fileSize || JpegCoefficients::LeastBytes(cinfo_) > cap_)
+                if (CoefficientBytes() / MaxCoefficientBytesPerFileByte > fileSize ||
+                    JpegCoefficients::LeastBytes(cinfo_) > cap_)
                     return false;
                 // libjpeg checks its whole working memory against the cap as decoding starts.
                 cinfo_.mem->max_memory_to_use = long(std::min<std::uint64_t>(cap_, LONG_MAX));
@@ -148,8 +146,8 @@ public:
     // suspend, so that coding is read in one step.
     Progress StartStep(Clock::time_point deadline)
     {
-        const bool slices = source_ && deadline != Clock::time_point::max() && jpeg_has_multiple_scans(&cinfo_) &&
-                            !cinfo_.arith_code;
+        const bool slices =
+            source_ && deadline != Clock::time_point::max() && jpeg_has_multiple_scans(&cinfo_) && !cinfo_.arith_code;
         if (source_)
             source_->SetSuspending(slices, deadline);
         return JpegStep<Progress::Failed>(errors_, [&] {
@@ -231,10 +229,7 @@ private:
     std::unique_ptr<JpegSource> source_;
 };
 
-[[noreturn]] void NotValid()
-{
-    throw PictureError("JPEG image is not valid");
-}
+[[noreturn]] void NotValid() { throw PictureError("JPEG image is not valid"); }
 
 }   // namespace
 
@@ -249,7 +244,8 @@ public:
         if (width <= 0 || height <= 0)
             std::tie(width, height) = decoder.UprightSize();
         // The stored picture is read at the pixels the upright one samples, then turned.
-        StoredSampling sampling = SampleUpright(decoder.Orientation(), decoder.Width(), decoder.Height(), width, height);
+        StoredSampling sampling =
+            SampleUpright(decoder.Orientation(), decoder.Width(), decoder.Height(), width, height);
         columns_ = std::move(sampling.columns);
         rows_ = std::move(sampling.rows);
         out_.SetSize(std::int32_t(columns_.size()), std::int32_t(rows_.size()));
@@ -322,34 +318,21 @@ private:
 std::uint64_t JpegMemoryCap(const MemoryBounds& bounds)
 {
     const auto room = [](std::uint64_t limit, std::uint64_t used) {
-        return limit == MemoryBounds::Unlimited ? limit : limit > used ? limit - used
-                                                                       : 0;
+        return limit == MemoryBounds::Unlimited ? limit : limit > used ? limit - used : 0;
     };
     const std::uint64_t quarter = bounds.physical == MemoryBounds::Unlimited ? bounds.physical : bounds.physical / 4;
-    const std::uint64_t cap = std::min({quarter, room(bounds.cgroupLimit, bounds.resident),
-                                        room(bounds.addressSpaceLimit, bounds.mapped)});
+    const std::uint64_t cap =
+        std::min({quarter, room(bounds.cgroupLimit, bounds.resident), room(bounds.addressSpaceLimit, bounds.mapped)});
     return std::max<std::uint64_t>(cap, 1);   // libjpeg takes 0 for no cap at all
 }
 
-std::uint64_t JpegMemoryCap()
-{
-    return capForTesting ? capForTesting : JpegMemoryCap(ReadMemoryBounds());
-}
+std::uint64_t JpegMemoryCap() { return capForTesting ? capForTesting : JpegMemoryCap(ReadMemoryBounds()); }
 
-void SetJpegMemoryCapForTesting(std::uint64_t bytes)
-{
-    capForTesting = bytes;
-}
+void SetJpegMemoryCapForTesting(std::uint64_t bytes) { capForTesting = bytes; }
 
-void SetCompactCoefficientsForTesting(bool always)
-{
-    alwaysCompactForTesting = always;
-}
+void SetCompactCoefficientsForTesting(bool always) { alwaysCompactForTesting = always; }
 
-void SetStdioSourceForComparison(bool on)
-{
-    stdioForComparison = on;
-}
+void SetStdioSourceForComparison(bool on) { stdioForComparison = on; }
 
 bool SampledJpegReaderBuilt()
 {
@@ -377,15 +360,9 @@ JpegFileDecode::JpegFileDecode(const std::string& path, std::int32_t width, std:
 
 JpegFileDecode::~JpegFileDecode() = default;
 
-bool JpegFileDecode::Step(Clock::time_point deadline)
-{
-    return parts_->picture->Step(deadline);
-}
+bool JpegFileDecode::Step(Clock::time_point deadline) { return parts_->picture->Step(deadline); }
 
-Bitmap JpegFileDecode::Take()
-{
-    return parts_->picture->Take();
-}
+Bitmap JpegFileDecode::Take() { return parts_->picture->Take(); }
 
 Bitmap LoadJpegFile(const std::string& path, std::int32_t width, std::int32_t height, JpegReader reader)
 {

@@ -50,8 +50,7 @@ inline constexpr std::uint64_t CompactCoefficientsFrom = 64'000'000;
 // no sampled pixel needs, so it is never the slower. `Sampled` is the game's choice: the sampled
 // reader where it is built and handles the picture, the row reader otherwise; `Rows` takes the
 // row reader always.
-enum class JpegReader { Sampled,
-                        Rows };
+enum class JpegReader { Sampled, Rows };
 
 // Decodes at full size with the accurate integer inverse DCT and default upsampling, turns
 // the picture upright as its Exif orientation says (ExifOrientation.h), then point-samples to

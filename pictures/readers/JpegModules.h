@@ -14,7 +14,8 @@
 // jpeg_decompress_struct and never allocates or copies one, so the members that follow do not
 // matter. The configure-time check confirms the layout against the installed library; another
 // library fails it here, at compile time.
-#if !defined(LIBJPEG_TURBO_VERSION_NUMBER) || LIBJPEG_TURBO_VERSION_NUMBER < 2000000 || LIBJPEG_TURBO_VERSION_NUMBER >= 4000000
+#if !defined(LIBJPEG_TURBO_VERSION_NUMBER) || LIBJPEG_TURBO_VERSION_NUMBER < 2000000 ||                                \
+    LIBJPEG_TURBO_VERSION_NUMBER >= 4000000
 #error "the sampled JPEG reader knows the decoder modules of libjpeg-turbo 2.x and 3.x only"
 #endif
 

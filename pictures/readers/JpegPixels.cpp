@@ -62,7 +62,8 @@ constexpr std::array<Sum, 8> Butterfly(const std::array<Sum, 8>& in)
     tmp1 += z2 + z4;
     tmp2 += z2 + z3;
     tmp3 += z1 + z4;
-    return {tmp10 + tmp3, tmp11 + tmp2, tmp12 + tmp1, tmp13 + tmp0, tmp13 - tmp0, tmp12 - tmp1, tmp11 - tmp2, tmp10 - tmp3};
+    return {tmp10 + tmp3, tmp11 + tmp2, tmp12 + tmp1, tmp13 + tmp0,
+            tmp13 - tmp0, tmp12 - tmp1, tmp11 - tmp2, tmp10 - tmp3};
 }
 
 // weights[o][i]: what input i adds to output o, before rounding.
@@ -82,10 +83,7 @@ constexpr std::array<std::array<std::int32_t, 8>, 8> MakeWeights()
 constexpr auto Weights = MakeWeights();
 
 // libjpeg's DESCALE: add half, then shift right arithmetically.
-constexpr Sum Descale(Sum x, int n)
-{
-    return (x + (Sum(1) << (n - 1))) >> n;
-}
+constexpr Sum Descale(Sum x, int n) { return (x + (Sum(1) << (n - 1))) >> n; }
 
 // Terms i to i + 3 of a block as one word, to test them together.
 std::uint64_t Word(const JCOEF* coefficients, std::size_t i)
@@ -149,7 +147,8 @@ bool TransformPixels(const JCOEF* coefficients, const std::int32_t* quantisation
         const int row = std::countr_zero(r);
         const std::array<std::int32_t, 8>& weights = Weights[std::size_t(row)];
         const auto first = std::int32_t(Descale(Sum(weights[0]) * dc + Sum(weights[1]) * down, ConstBits - Pass1Bits));
-        const auto second = std::int32_t(Descale(Sum(weights[0]) * across + Sum(weights[1]) * both, ConstBits - Pass1Bits));
+        const auto second =
+            std::int32_t(Descale(Sum(weights[0]) * across + Sum(weights[1]) * both, ConstBits - Pass1Bits));
         JSAMPLE* out = output[row] + column;
         for (unsigned c = columns; c != 0; c &= c - 1) {
             const int x = std::countr_zero(c);

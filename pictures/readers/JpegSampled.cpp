@@ -175,8 +175,8 @@ public:
             const unsigned rows = blockRow < comp.pixelRows.size() ? comp.pixelRows[blockRow] : 0;
             if (rows != 0)
                 row |= 1u << b;
-            blockNow[b] = {comp.rowPointers[std::size_t(slot)].data() + 8 * place_[b].row, rows, comp.quantisation.data(),
-                           transform_[ci], componentInfo_[ci]};
+            blockNow[b] = {comp.rowPointers[std::size_t(slot)].data() + 8 * place_[b].row, rows,
+                           comp.quantisation.data(), transform_[ci], componentInfo_[ci]};
         }
         for (std::size_t column = 0; column < mcuColumns_.size(); ++column) {
             const unsigned kept = row & mcuColumns_[column];
@@ -200,8 +200,8 @@ public:
             for (unsigned bits = kept; bits != 0; bits &= bits - 1) {
                 const auto b = std::size_t(std::countr_zero(bits));
                 const Block& block = blockNow[b];
-                if (!TransformPixels(mcu_[b], block.quantisation, rangeLimit_, block.rows, columns[b].pixels, block.output,
-                                     columns[b].output))
+                if (!TransformPixels(mcu_[b], block.quantisation, rangeLimit_, block.rows, columns[b].pixels,
+                                     block.output, columns[b].output))
                     block.transform(&cinfo, block.info, mcu_[b], block.output, columns[b].output);
             }
         }
@@ -304,8 +304,12 @@ private:
                 cb = (3 * chroma.cb0[tap.near] + chroma.cb0[tap.far] + tap.bias) >> 2;
                 cr = (3 * chroma.cr0[tap.near] + chroma.cr0[tap.far] + tap.bias) >> 2;
             } else {
-                cb = (3 * (3 * chroma.cb0[tap.near] + chroma.cb1[tap.near]) + 3 * chroma.cb0[tap.far] + chroma.cb1[tap.far] + tap.bias) >> 4;
-                cr = (3 * (3 * chroma.cr0[tap.near] + chroma.cr1[tap.near]) + 3 * chroma.cr0[tap.far] + chroma.cr1[tap.far] + tap.bias) >> 4;
+                cb = (3 * (3 * chroma.cb0[tap.near] + chroma.cb1[tap.near]) + 3 * chroma.cb0[tap.far] +
+                      chroma.cb1[tap.far] + tap.bias) >>
+                     4;
+                cr = (3 * (3 * chroma.cr0[tap.near] + chroma.cr1[tap.near]) + 3 * chroma.cr0[tap.far] +
+                      chroma.cr1[tap.far] + tap.bias) >>
+                     4;
             }
             target[t] = YccToRgb(luma[tap.luma], cb, cr);
         }
@@ -372,7 +376,8 @@ bool ReadImcu(jpeg_decompress_struct& cinfo, JpegErrors& errors, ImcuRowDecoder&
 
 bool SampledJpegHandles(const jpeg_decompress_struct& cinfo)
 {
-    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.CCIR601_sampling || cinfo.data_precision != 8 || cinfo.comps_in_scan != cinfo.num_components)
+    if (cinfo.progressive_mode || cinfo.arith_code || cinfo.CCIR601_sampling || cinfo.data_precision != 8 ||
+        cinfo.comps_in_scan != cinfo.num_components)
         return false;
     // libjpeg-turbo 3 also reads lossless JPEGs, which hold samples, not DCT blocks, and offer
     // no raw data; its header marks them by data units of one sample.
@@ -382,17 +387,22 @@ bool SampledJpegHandles(const jpeg_decompress_struct& cinfo)
     // Pixels are computed from the coefficients with quantisation values that must read the
     // same whether libjpeg stores them as short or as int.
     for (int ci = 0; ci < cinfo.num_components; ++ci) {
-        const JQUANT_TBL* table = comp[ci].quant_tbl_no >= 0 && comp[ci].quant_tbl_no < NUM_QUANT_TBLS ? cinfo.quant_tbl_ptrs[comp[ci].quant_tbl_no] : nullptr;
-        if (!table || std::any_of(std::begin(table->quantval), std::end(table->quantval), [](auto q) { return q > 32767; }))
+        const JQUANT_TBL* table = comp[ci].quant_tbl_no >= 0 && comp[ci].quant_tbl_no < NUM_QUANT_TBLS
+                                      ? cinfo.quant_tbl_ptrs[comp[ci].quant_tbl_no]
+                                      : nullptr;
+        if (!table ||
+            std::any_of(std::begin(table->quantval), std::end(table->quantval), [](auto q) { return q > 32767; }))
             return false;
     }
     if (cinfo.num_components == 1)
-        return cinfo.jpeg_color_space == JCS_GRAYSCALE && cinfo.out_color_space == JCS_GRAYSCALE && comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
+        return cinfo.jpeg_color_space == JCS_GRAYSCALE && cinfo.out_color_space == JCS_GRAYSCALE &&
+               comp[0].h_samp_factor == 1 && comp[0].v_samp_factor == 1;
     if (cinfo.num_components != 3 || cinfo.jpeg_color_space != JCS_YCbCr || cinfo.out_color_space != JCS_RGB)
         return false;
     const int h = comp[0].h_samp_factor, v = comp[0].v_samp_factor;
     const bool luma = (h == 1 && v == 1) || (h == 2 && v == 1) || (h == 2 && v == 2);
-    const bool chroma = comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1 && comp[2].h_samp_factor == 1 && comp[2].v_samp_factor == 1;
+    const bool chroma = comp[1].h_samp_factor == 1 && comp[1].v_samp_factor == 1 && comp[2].h_samp_factor == 1 &&
+                        comp[2].v_samp_factor == 1;
     // libjpeg filters 2:1 chroma only when a chroma row is wider than two samples.
     const bool filtered = h == 1 || (JDIMENSION(cinfo.image_width) + 1) / 2 > 2;
     return luma && chroma && filtered;

@@ -36,9 +36,7 @@ class ImcuRowDecoder;
 // `cinfo` must outlive it.
 class SampledJpegDecode {
 public:
-    enum class Result { Done,
-                        More,
-                        Failed };
+    enum class Result { Done, More, Failed };
     SampledJpegDecode(jpeg_decompress_struct& cinfo, JpegErrors& errors, const std::vector<std::int32_t>& columns,
                       const std::vector<std::int32_t>& rows, Bitmap& out);
     ~SampledJpegDecode();

@@ -39,10 +39,7 @@ void JpegSource::Monitor(j_common_ptr cinfo)
         source.manager_.pub.bytes_in_buffer = 0;   // the rest stays in the buffer for Refill
 }
 
-JpegSource& JpegSource::Of(j_decompress_ptr cinfo)
-{
-    return *reinterpret_cast<Manager*>(cinfo->src)->self;
-}
+JpegSource& JpegSource::Of(j_decompress_ptr cinfo) { return *reinterpret_cast<Manager*>(cinfo->src)->self; }
 
 void JpegSource::Init(j_decompress_ptr) {}
 void JpegSource::Term(j_decompress_ptr) {}

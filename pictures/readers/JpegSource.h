@@ -46,7 +46,8 @@ public:
 
     // While on, libjpeg gets no data but what Refill gives it, until the deadline; after it,
     // nothing more.
-    void SetSuspending(bool on, std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max())
+    void SetSuspending(bool on,
+                       std::chrono::steady_clock::time_point deadline = std::chrono::steady_clock::time_point::max())
     {
         suspending_ = on;
         deadline_ = deadline;

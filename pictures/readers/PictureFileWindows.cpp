@@ -13,10 +13,7 @@
 
 namespace {
 
-const wchar_t* Wide(const std::u16string& name)
-{
-    return reinterpret_cast<const wchar_t*>(name.c_str());
-}
+const wchar_t* Wide(const std::u16string& name) { return reinterpret_cast<const wchar_t*>(name.c_str()); }
 
 }   // namespace
 
@@ -24,8 +21,9 @@ PictureFile::PictureFile(const std::string& path)
 {
     // Only a file on disk: a device name (CON, NUL, COM1, ...) or a pipe opens as something
     // else and is refused.
-    const HANDLE handle = ::CreateFileW(Wide(WideName(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                        nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE handle =
+        ::CreateFileW(Wide(WideName(path)), GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                      nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     LARGE_INTEGER size{};
     if (handle == INVALID_HANDLE_VALUE || ::GetFileType(handle) != FILE_TYPE_DISK || !::GetFileSizeEx(handle, &size)) {
         if (handle != INVALID_HANDLE_VALUE)

@@ -34,10 +34,7 @@ bool WaitUntil(double seconds, const std::function<bool()>& condition)
 }
 
 // What the screen shows of a window, without the alpha byte: 0xRRGGBB.
-unsigned long At(const Bitmap& shot, int x, int y)
-{
-    return shot.Pixel(x, y) & 0xFFFFFF;
-}
+unsigned long At(const Bitmap& shot, int x, int y) { return shot.Pixel(x, y) & 0xFFFFFF; }
 
 // The viewable top-level windows with this title.
 std::vector<Window> FindAll(XScreen& screen, const std::string& title)

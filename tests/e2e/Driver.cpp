@@ -296,21 +296,25 @@ void CheckSystemVictoryBox(std::size_t moves)
     const auto box = SystemWindowOf(VictoryTitle);
     const auto main = SystemWindowOf(MainTitle);
     Check(box && main, "Windows knows no \"Congratulations!\" box beside the main window");
-    Check(box->windowClass == "#32770", "the congratulations box is of class " + box->windowClass + ", not the system's #32770");
+    Check(box->windowClass == "#32770",
+          "the congratulations box is of class " + box->windowClass + ", not the system's #32770");
     Check(box->owner == main->handle, "the congratulations box is not owned by the main window");
     const std::vector<SystemControl> controls = SystemControlsOf(VictoryTitle);
     const auto counted = [&](auto test) { return std::count_if(controls.begin(), controls.end(), test); };
     const std::string start = "You finished the puzzle with\\n" + std::to_string(moves) + " moves in ";
     const std::string end = " seconds!\\n\\nSelect New Game from the\\nmenu to play again.";
     Check(counted([&](const SystemControl& c) {
-              return c.visible && c.controlClass == "Static" && c.text.rfind(start, 0) == 0 && c.text.size() > start.size() + end.size() &&
+              return c.visible && c.controlClass == "Static" && c.text.rfind(start, 0) == 0 &&
+                     c.text.size() > start.size() + end.size() &&
                      c.text.compare(c.text.size() - end.size(), end.size(), end) == 0;
           }) == 1,
           "the congratulations box does not show its text for " + std::to_string(moves) + " moves");
     Check(counted([](const SystemControl& c) { return c.visible && c.icon; }) == 0,
           "the congratulations box shows an icon");
     Check(counted([](const SystemControl& c) { return c.visible && c.controlClass == "Button"; }) == 1 &&
-              counted([](const SystemControl& c) { return c.visible && c.controlClass == "Button" && c.id == 1 && c.text == "OK"; }) == 1,
+              counted([](const SystemControl& c) {
+                  return c.visible && c.controlClass == "Button" && c.id == 1 && c.text == "OK";
+              }) == 1,
           "the congratulations box has other buttons than one OK");
 }
 
@@ -483,7 +487,8 @@ public:
                         [&] {
                             program_.CheckRunning();
                             for (Window window : x_.Viewable())
-                                if (const auto place = x_.Place(window); window != main_ && place && place->overrideRedirect)
+                                if (const auto place = x_.Place(window);
+                                    window != main_ && place && place->overrideRedirect)
                                     return true;
                             return false;
                         }),
@@ -543,7 +548,8 @@ void CheckNoTaskbarButton(XScreen& x, Window splash)
     Check(!(window->extendedStyle & AppWindow) && (window->owner || (window->extendedStyle & ToolWindow)),
           "the splash is an unowned window that is not a tool window: it has a taskbar button of its own");
     // Wine tells the desktop the same.
-    Check(x.Lists(splash, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"), "Wine does not keep the splash from the taskbar");
+    Check(x.Lists(splash, "_NET_WM_STATE", "_NET_WM_STATE_SKIP_TASKBAR"),
+          "Wine does not keep the splash from the taskbar");
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -621,7 +627,8 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
         won = Clock::now();
         game.Click(solution[i]);
         if (i + 1 < solution.size())
-            game.Expect(board, "click " + std::to_string(i + 1) + " of the solution, on cell " + std::to_string(solution[i]));
+            game.Expect(board,
+                        "click " + std::to_string(i + 1) + " of the solution, on cell " + std::to_string(solution[i]));
     }
     game.Expect(picture, "the winning click: the whole picture, its ninth tile included");
     Step("the whole picture is shown");
@@ -639,7 +646,8 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
         CheckSystemVictoryBox(solution.size() + 2 * std::size(refused));
         Step("the congratulations box is Windows' own, owned by the main window, with its text and one OK");
     }
-    Check(delay >= 0.7, "the congratulations came " + std::to_string(delay) + " s after the winning click, before 750 ms");
+    Check(delay >= 0.7,
+          "the congratulations came " + std::to_string(delay) + " s after the winning click, before 750 ms");
     x.Focus(box);
     x.Type(XK_Return);
     Check(WaitUntil(5, [&] { return x.Find(VictoryTitle) == 0; }), "Enter did not close the congratulations box");
@@ -650,10 +658,12 @@ void PlayAGame(XScreen& x, const std::string& path, const std::string& folder, c
     if (!WaitUntil(5, [&] {
             program.CheckRunning();
             banner = game.BannerEnd();
-            return shows([](Colour c) { return (c & 0xFFFFFF) == 0xFFFFFF; }) &&
-                   shows([](Colour c) { return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40; });
+            return shows([](Colour c) { return (c & 0xFFFFFF) == 0xFFFFFF; }) && shows([](Colour c) {
+                       return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+                   });
         }))
-        throw Failure("no banner showed after the congratulations box closed (" + WritePpm("e2e-banner.ppm", banner) + ")");
+        throw Failure("no banner showed after the congratulations box closed (" + WritePpm("e2e-banner.ppm", banner) +
+                      ")");
     Step("the banner shows");
     // The window was disabled while the box was up; enabled again, its check box has the focus.
     // The solved picture shows no numbers, so only the check box tells.
@@ -693,8 +703,7 @@ void SplashThenClose(XScreen& x, const std::string& path, const std::string& fol
                         if (splash && !splashSeen) {
                             splashSeen = true;
                             const auto place = x.Place(splash);
-                            Check(place && place->width == 617 && place->height == 231,
-                                  "the splash is not 617 x 231");
+                            Check(place && place->width == 617 && place->height == 231, "the splash is not 617 x 231");
                             Check(std::abs(place->x - (x.Width() - 617) / 2) <= 1 &&
                                       std::abs(place->y - (x.Height() - 231) / 2) <= 1,
                                   "the splash is not centred on the screen");
@@ -746,7 +755,8 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
     Check(placed->client.width == 520, "the main window's client area is not 520 wide");
     Check(x.FixedSize(main), "the main window's size hints do not fix its size");
     Check(x.Allows(main, "_NET_WM_ACTION_RESIZE") != true, "the window manager offers to resize the main window");
-    Check(x.Allows(main, "_NET_WM_ACTION_MAXIMIZE_HORZ") != true, "the window manager offers to maximise the main window");
+    Check(x.Allows(main, "_NET_WM_ACTION_MAXIMIZE_HORZ") != true,
+          "the window manager offers to maximise the main window");
     // The outer size it is centred by is 528 x 383, whatever frame is drawn around it.
     Check(std::abs(frame.x - (x.Width() - 528) / 2) <= 1 && std::abs(frame.y - (x.Height() - 383) / 2) <= 1,
           "the main window is not centred on the screen by its outer size of 528 x 383");
@@ -776,7 +786,8 @@ void WindowsInPlace(XScreen& x, const std::string& path, const std::string& fold
           "the instructions window's client area is " + Describe(helpPlace) + ", not 328 x 352");
     Check(x.FixedSize(help), "the instructions window's size hints do not fix its size");
     Check(first->frame.x == helpFrame.x && first->frame.y == helpFrame.y,
-          "the instructions window moved after it was shown, from " + Describe(first->frame) + " to " + Describe(helpFrame));
+          "the instructions window moved after it was shown, from " + Describe(first->frame) + " to " +
+              Describe(helpFrame));
     // Centred by the frames as they are drawn, the main window's where it was placed.
     const auto mainPlaced = PlaceOf(x, main, MainTitle);
     Check(mainPlaced && mainPlaced->frame.x == frame.x && mainPlaced->frame.y == frame.y, "the main window moved");
@@ -954,7 +965,8 @@ void ShellOpensOnce(XScreen& x, const std::string& path, const std::string& fold
         std::vector<unsigned long long> owners;
         for (std::size_t at = traced.find("hwnd="); at != std::string::npos; at = traced.find("hwnd=", at + 5))
             owners.push_back(std::strtoull(traced.c_str() + at + 5, nullptr, 16));
-        Check(owners.size() == 4 && std::all_of(owners.begin(), owners.end(), [&](auto owner) { return owner == main->handle; }),
+        Check(owners.size() == 4 &&
+                  std::all_of(owners.begin(), owners.end(), [&](auto owner) { return owner == main->handle; }),
               "the shell was not given the main window as the owner of each of the 4 launches (" +
                   std::to_string(owners.size()) + " traced)");
         std::filesystem::remove(trace);
@@ -1088,7 +1100,8 @@ void BoardAtRatioTwo(XScreen& x, const std::string& path, const std::string& shi
                                ", the board at " + std::to_string(game.BoardX()) + ", " + std::to_string(game.BoardY());
     Check(place->width == 2 * 520 && game.BoardX() == 2 * 184 && place->height - game.BoardY() - 2 * 240 == 2 * 55 &&
               game.BoardY() > 2 * 41,
-          "the layout does not hold at ratio 2: " + layout + ", not 1040 wide, the board at 368 and 110 above the bottom");
+          "the layout does not hold at ratio 2: " + layout +
+              ", not 1040 wide, the board at 368 and 110 above the bottom");
     Step(layout + ": the layout at twice the size");
     board = Slide(board, 5);
     game.Click(5);
@@ -1160,33 +1173,36 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
                             return (dialog = SystemWindowOf(Title)).has_value();
                         }),
               "Load Picture did not show the dialog, " + use);
-        Check(dialog->windowClass == "#32770", "the picture dialog is of class " + dialog->windowClass + ", not the system's #32770");
+        Check(dialog->windowClass == "#32770",
+              "the picture dialog is of class " + dialog->windowClass + ", not the system's #32770");
         Check(dialog->owner == mainWindow->handle, "the picture dialog is not owned by the main window");
         Check(WaitUntil(5, [&] { return items() == images; }), "the dialog does not start in Images, " + use);
         const std::vector<std::string> types = AskWindows({"combo", Title, FileTypes});
-        Check(!types.empty() && types[0] == "combo 4 0", "the dialog does not offer four file types with the first chosen, " + use);
+        Check(!types.empty() && types[0] == "combo 4 0",
+              "the dialog does not offer four file types with the first chosen, " + use);
     };
 
     open("the first time");
-    Step("Load Picture: Windows' dialog (#32770), owned by the main window, in Images, four file types, the first chosen");
+    Step("Load Picture: Windows' dialog (#32770), owned by the main window, in Images, four file types, the first "
+         "chosen");
     // Out of the board's way, to press the board while the dialog is up.
     Check(AskWindows({"move", Title, "0", "0"}) == std::vector<std::string>{"moved"}, "cannot move the dialog");
-    Check(AskWindows({"select", Title, pictureName}) == std::vector<std::string>{"selected"}, "cannot select " + pictureName);
+    Check(AskWindows({"select", Title, pictureName}) == std::vector<std::string>{"selected"},
+          "cannot select " + pictureName);
     Display* const display = XOpenDisplay(nullptr);
     Check(display != nullptr, "cannot open the X display");
     const Window root = DefaultRootWindow(display);
     XCloseDisplay(display);
     Bitmap shown;
-    if (!WaitUntil(10,
-                   [&] {
-                       const std::vector<std::string> place = AskWindows({"place", Title, Pane});
-                       Geometry pane;
-                       if (place.empty() || std::sscanf(place[0].c_str(), "place %d %d %d %d", &pane.x, &pane.y, &pane.width,
-                                                        &pane.height) != 4)
-                           return false;
-                       shown = x.Grab(root, pane.x, pane.y, pane.width, pane.height);
-                       return shown.Pixels == picture.Pixels;
-                   }))
+    if (!WaitUntil(10, [&] {
+            const std::vector<std::string> place = AskWindows({"place", Title, Pane});
+            Geometry pane;
+            if (place.empty() ||
+                std::sscanf(place[0].c_str(), "place %d %d %d %d", &pane.x, &pane.y, &pane.width, &pane.height) != 4)
+                return false;
+            shown = x.Grab(root, pane.x, pane.y, pane.width, pane.height);
+            return shown.Pixels == picture.Pixels;
+        }))
         throw Failure("the preview pane does not show the selected picture as the board does (" +
                       WritePpm("e2e-preview.ppm", shown) + ")");
     Step("the preview pane shows " + pictureName + " as the board does, pixel for pixel");
@@ -1194,13 +1210,15 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     // The clock's text, lblGameTimer at (18, 52) of the client area, the board at (184, 41).
     const auto clock = [&] { return x.Grab(main, game.BoardX() - 184 + 18, game.BoardY() - 41 + 52, 119, 13); };
     const Bitmap before = clock();
-    Check(WaitUntil(4, [&] { return clock().Pixels != before.Pixels; }), "the game clock stood still while the dialog was up");
+    Check(WaitUntil(4, [&] { return clock().Pixels != before.Pixels; }),
+          "the game clock stood still while the dialog was up");
     const int tile = board[5] != EmptyPiece ? 5 : 7;
     game.Click(tile);
     Step("the clock counts while the dialog is up");
 
     // A folder named in it is shown; then Cancel.
-    Check(AskWindows({"settext", Title, FileName, WindowsPath(folder)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
+    Check(AskWindows({"settext", Title, FileName, WindowsPath(folder)}) == std::vector<std::string>{"set"},
+          "cannot type into the dialog");
     Check(AskWindows({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
     Check(WaitUntil(5,
                     [&] {
@@ -1220,7 +1238,8 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
     // The large photo selected, the dialog answers at once, with the pane empty while the photo's
     // picture is made; then the detail picture selected is shown, and the large photo's never, its
     // work stopped.
-    Check(AskWindows({"settext", Title, FileName, WindowsPath(other)}) == std::vector<std::string>{"set"}, "cannot type into the dialog");
+    Check(AskWindows({"settext", Title, FileName, WindowsPath(other)}) == std::vector<std::string>{"set"},
+          "cannot type into the dialog");
     Check(AskWindows({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
     const std::vector<std::string> others = {"Detail.bmp", "Large.jpg"};
     Check(WaitUntil(5, [&] { return items() == others; }), "the dialog did not go to the folder named in it");
@@ -1232,29 +1251,35 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
           "the dialog has no preview pane");
     const auto paneShown = [&] { return x.Grab(root, pane.x, pane.y, pane.width, pane.height); };
     const auto empty = [](const Bitmap& shown) {
-        return std::all_of(shown.Pixels.begin(), shown.Pixels.end(), [&](Colour c) { return c == shown.Pixels.front(); });
+        return std::all_of(shown.Pixels.begin(), shown.Pixels.end(),
+                           [&](Colour c) { return c == shown.Pixels.front(); });
     };
     Check(WaitUntil(5, [&] { return empty(paneShown()); }), "the pane is not emptied in another folder");
-    Check(AskWindows({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
+    Check(AskWindows({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"},
+          "cannot select the large photo");
     if (!empty(shown = paneShown()))
         throw Failure("the large photo's picture was made before the dialog answered (" +
                       WritePpm("e2e-preview-large.ppm", shown) + ")");
     Step("the large photo selected: the dialog answers while its picture is made");
-    Check(AskWindows({"select", Title, "Detail.bmp"}) == std::vector<std::string>{"selected"}, "cannot select the detail picture");
+    Check(AskWindows({"select", Title, "Detail.bmp"}) == std::vector<std::string>{"selected"},
+          "cannot select the detail picture");
     const Bitmap detailShown = LoadBoardPicture(other + "/Detail.bmp");
     if (!WaitUntil(10, [&] { return (shown = paneShown()).Pixels == detailShown.Pixels; }))
-        throw Failure("the pane does not show the newer selection as the board does (" + WritePpm("e2e-preview.ppm", shown) + ")");
+        throw Failure("the pane does not show the newer selection as the board does (" +
+                      WritePpm("e2e-preview.ppm", shown) + ")");
     // Long enough for the large photo's work to have ended, had it gone on.
     const auto since = Clock::now();
     while (SecondsSince(since) < 6) {
         if ((shown = paneShown()).Pixels != detailShown.Pixels)
-            throw Failure("the pane showed another picture after the newer selection's (" + WritePpm("e2e-preview.ppm", shown) +
-                          ")");
+            throw Failure("the pane showed another picture after the newer selection's (" +
+                          WritePpm("e2e-preview.ppm", shown) + ")");
     }
     Step("a newer selection: its picture shown, pixel for pixel, and the large photo's never");
     // Closed while the large photo previews, by a picture named in it.
-    Check(AskWindows({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"}, "cannot select the large photo");
-    Check(AskWindows({"settext", Title, FileName, WindowsPath(other) + "\\Detail.bmp"}) == std::vector<std::string>{"set"},
+    Check(AskWindows({"select", Title, "Large.jpg"}) == std::vector<std::string>{"selected"},
+          "cannot select the large photo");
+    Check(AskWindows({"settext", Title, FileName, WindowsPath(other) + "\\Detail.bmp"}) ==
+              std::vector<std::string>{"set"},
           "cannot type into the dialog");
     Check(AskWindows({"command", Title, OpenButton}) == std::vector<std::string>{"sent"}, "cannot press Open");
     Check(WaitUntil(5, [&] { return !SystemWindowOf(Title); }), "Open did not close the dialog");
@@ -1337,7 +1362,8 @@ int main(int argc, char* argv[])
             std::string manager = x.WindowManager();
             if (!UnderWine && count == 4) {
                 const auto lower = [](std::string text) {
-                    std::transform(text.begin(), text.end(), text.begin(), [](unsigned char c) { return char(std::tolower(c)); });
+                    std::transform(text.begin(), text.end(), text.begin(),
+                                   [](unsigned char c) { return char(std::tolower(c)); });
                     return text;
                 };
                 Check(WaitUntil(20, [&] { return lower(manager = x.WindowManager()) == lower(arguments[3]); }),
@@ -1350,7 +1376,8 @@ int main(int argc, char* argv[])
             ShellOpensOnce(x, program, folder, picture, UnderWine ? arguments[3] : std::string());
             ErrorBoxFirst(x, program, folder, picture);
             if (UnderWine)
-                SystemPictureDialog(x, program, folder, picture, std::filesystem::path(arguments[2]).filename().string());
+                SystemPictureDialog(x, program, folder, picture,
+                                    std::filesystem::path(arguments[2]).filename().string());
         }
     } catch (const std::exception& error) {
         std::printf("FAIL: %s\n", error.what());

@@ -55,8 +55,7 @@ bool WaitUntil(std::chrono::milliseconds timeout, Condition condition)
 void WritePpm(const std::string& path, const Bitmap& image)
 {
     std::ofstream file(path, std::ios::binary);
-    file << "P6\n"
-         << image.Width << ' ' << image.Height << "\n255\n";
+    file << "P6\n" << image.Width << ' ' << image.Height << "\n255\n";
     for (Colour c : image.Pixels) {
         const char rgb[3] = {char(c >> 16), char(c >> 8), char(c)};
         file.write(rgb, 3);
@@ -333,7 +332,8 @@ int main(int argc, char* argv[])
             return CompareSets(arguments[1], arguments[2], std::stod(arguments[3])) == 0 ? 0 : 1;
         if (arguments.size() == 3 || (arguments.size() == 5 && arguments[0] == "--wine")) {
             const bool wine = arguments.size() == 5;
-            Shooter(wine ? arguments[1] : std::string(), arguments.back()).Run(arguments[wine ? 2 : 0], arguments[wine ? 3 : 1]);
+            Shooter(wine ? arguments[1] : std::string(), arguments.back())
+                .Run(arguments[wine ? 2 : 0], arguments[wine ? 3 : 1]);
             return 0;
         }
     } catch (const std::exception& error) {

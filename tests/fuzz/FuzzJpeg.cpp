@@ -22,8 +22,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     bool steppedFailed = false;
     try {
         JpegFileDecode decode(path, 321, 240);
-        while (!decode.Step(JpegFileDecode::Clock::time_point::min())) {
-        }
+        while (!decode.Step(JpegFileDecode::Clock::time_point::min())) {}
         stepped = decode.Take();
     } catch (const PictureError&) {
         steppedFailed = true;

@@ -70,7 +70,8 @@ int main(int argc, char** argv)
               Header(40, 2, 4, 16, 3, 0, std::string{0, char(0xF8), 0, 0, char(0xE0), 7, 0, 0, 31, 0, 0, 0}, rows16));
     WriteFile(root / "bitmap" / "v5-32.bmp", Header(124, 2, 4, 32, 0, 0, "", rows32));
     WriteFile(root / "bitmap" / "rle8.bmp",
-              Header(40, 4, 3, 8, 1, 4, Palette(4), std::string{2, 1, 1, 2, 0, 0, 0, 2, 1, 0, 3, 3, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}));
+              Header(40, 4, 3, 8, 1, 4, Palette(4),
+                     std::string{2, 1, 1, 2, 0, 0, 0, 2, 1, 0, 3, 3, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1}));
     WriteFile(root / "bitmap" / "rle4.bmp",
               Header(40, 4, 2, 4, 2, 4, Palette(4), std::string{4, 0x12, 0, 0, 0, 3, 0x31, 0x20, 0, 1}));
 
@@ -118,7 +119,9 @@ int main(int argc, char** argv)
     WriteFile(root / "jpeg" / "exif6.jpg", WithHeaderSegments(baseline, ExifSegment(6)));
     WriteFile(root / "jpeg" / "exif7-motorola.jpg", WithHeaderSegments(baseline, JfifSegment() + ExifSegment(7, true)));
     WriteFile(root / "jpeg" / "exif8-xmp-thumbnail.jpg",
-              WithHeaderSegments(baseline, XmpSegment(8) + Segment(JPEG_APP0 + 1, ExifPayload(false, CameraIfd0(8), {{OrientationTiffTag, 3, 1, 1}}))));
+              WithHeaderSegments(baseline,
+                                 XmpSegment(8) + Segment(JPEG_APP0 + 1, ExifPayload(false, CameraIfd0(8),
+                                                                                    {{OrientationTiffTag, 3, 1, 1}}))));
     WriteFile(root / "jpeg" / "exif5-progressive.jpg", WithHeaderSegments(progressive, ExifSegment(5, true)));
     return 0;
 }

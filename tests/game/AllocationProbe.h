@@ -37,14 +37,12 @@ inline void CountTaken(std::size_t size)
 {
     const std::size_t now = probe::live += size;
     std::size_t high = probe::peak.load();
-    while (now > high && !probe::peak.compare_exchange_weak(high, now)) {
-    }
+    while (now > high && !probe::peak.compare_exchange_weak(high, now)) {}
 }
 inline void CountGiven(std::size_t size)
 {
     std::size_t held = probe::live.load();
-    while (!probe::live.compare_exchange_weak(held, held > size ? held - size : 0)) {
-    }
+    while (!probe::live.compare_exchange_weak(held, held > size ? held - size : 0)) {}
 }
 
 // Never inlined, so that the compiler does not pair a block of malloc with a delete it sees.

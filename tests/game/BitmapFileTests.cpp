@@ -254,7 +254,10 @@ private slots:
         QTest::addColumn<QByteArray>("bytes");
         Dib good;
         good.pixels = std::string(16, '\0');
-        auto bytes = [](const Dib& d) { const std::string s = Build(d); return QByteArray(s.data(), qsizetype(s.size())); };
+        auto bytes = [](const Dib& d) {
+            const std::string s = Build(d);
+            return QByteArray(s.data(), qsizetype(s.size()));
+        };
         QTest::newRow("no BM signature") << QByteArray("XM") + bytes(good).mid(2);
         QTest::newRow("text") << QByteArray("This is not a picture at all, only some text.\n");
         QTest::newRow("empty") << QByteArray();

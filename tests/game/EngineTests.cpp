@@ -245,7 +245,8 @@ private slots:
         QVERIFY(window.victoryTimer);
         QVERIFY(!window.enabled);
         QVERIFY(!window.bannerVisible);
-        QVERIFY(QString::fromStdString(window.labels[GameWindow::Label1]).startsWith(" 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved"));
+        QVERIFY(QString::fromStdString(window.labels[GameWindow::Label1])
+                    .startsWith(" 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved"));
 
         // A press after the win only redraws and stays pending.
         const int before = window.boardAssignments;
@@ -258,8 +259,9 @@ private slots:
         GameState.ElapsedSeconds = 95;
         GameState.MoveCount = 37;
         ShowVictoryMessage();
-        QCOMPARE(window.messages, std::vector<std::string>{
-                                      "Congratulations!|You finished the puzzle with\n37 moves in 95 seconds!\n\nSelect New Game from the\nmenu to play again."});
+        QCOMPARE(window.messages,
+                 std::vector<std::string>{"Congratulations!|You finished the puzzle with\n37 moves in 95 "
+                                          "seconds!\n\nSelect New Game from the\nmenu to play again."});
         QCOMPARE(window.enabledDuringBox, std::vector<bool>{false});
         QVERIFY(!window.victoryTimer);
         QVERIFY(window.enabled);
@@ -453,7 +455,8 @@ private slots:
         QTemporaryDir dir;
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
-            WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(i, 3, RGB(std::uint8_t(i), 0, 0))));
+            WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(),
+                      Bmp24(SolidBitmap(i, 3, RGB(std::uint8_t(i), 0, 0))));
         const InFolder inside(QFile::encodeName(dir.path()).toStdString());
         QVERIFY(inside.Entered());
         FreshGame();
@@ -504,8 +507,10 @@ private slots:
         QTest::addColumn<QString>("error");
         QTest::addColumn<QSize>("thirdSize");
         const auto bytes = [](const std::string& s) { return QByteArray(s.data(), qsizetype(s.size())); };
-        QTest::newRow("3.bmp missing") << QByteArray() << 0ull << "Cannot open file Images/Numbers/3.bmp" << QSize(0, 0);
-        QTest::newRow("3.bmp not a bitmap") << QByteArray("text\n") << 0ull << "Bitmap image is not valid" << QSize(0, 0);
+        QTest::newRow("3.bmp missing") << QByteArray() << 0ull << "Cannot open file Images/Numbers/3.bmp"
+                                       << QSize(0, 0);
+        QTest::newRow("3.bmp not a bitmap")
+            << QByteArray("text\n") << 0ull << "Bitmap image is not valid" << QSize(0, 0);
         // The 360 KB file is read whole, the first allocation of the set-up beyond the board's 308 KB.
         QTest::newRow("memory runs out reading 3.bmp")
             << bytes(Bmp24(SolidBitmap(400, 300, clWhite))) << qulonglong(320 * 1024) << "Out of memory" << QSize(0, 0);
@@ -522,10 +527,12 @@ private slots:
         QVERIFY(QDir(dir.path()).mkpath("Images/Numbers"));
         for (int i = 1; i <= 9; ++i)
             if (i != 3)
-                WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(), Bmp24(SolidBitmap(4, 4, clWhite)));
+                WriteFile(dir.filePath("Images/Numbers/%1.bmp").arg(i).toStdString(),
+                          Bmp24(SolidBitmap(4, 4, clWhite)));
         if (!third.isNull())
             WriteFile(dir.filePath("Images/Numbers/3.bmp").toStdString(), third.toStdString());
-        WriteFile(dir.filePath("Images/board.bmp").toStdString(), Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
+        WriteFile(dir.filePath("Images/board.bmp").toStdString(),
+                  Bmp24(SolidBitmap(BoardWidth, BoardHeight, RGB(0, 0, 200))));
         const InFolder inside(QFile::encodeName(dir.path()).toStdString());
         QVERIFY(inside.Entered());
         FreshGame();
@@ -585,10 +592,8 @@ private:
         int er = 2, ec = 2;
         // For each letter, where the piece that slides into the empty cell stands.
         auto slide = [&](char letter) {
-            int dr = letter == 'w' ? 1 : letter == 's' ? -1
-                                                       : 0;
-            int dc = letter == 'a' ? 1 : letter == 'd' ? -1
-                                                       : 0;
+            int dr = letter == 'w' ? 1 : letter == 's' ? -1 : 0;
+            int dc = letter == 'a' ? 1 : letter == 'd' ? -1 : 0;
             const int r = er + dr, c = ec + dc;
             if (r < 0 || r > 2 || c < 0 || c > 2)
                 return false;
@@ -618,8 +623,7 @@ private:
         }
         const char order[2] = {walk.last == 'd' ? 'w' : 'a', walk.last == 'd' ? 'a' : 'w'};
         for (char letter : order)
-            while (slide(letter)) {
-            }
+            while (slide(letter)) {}
         QStringList cells;
         for (int i = 0; i < 9; ++i)
             cells << (grid[i / 3][i % 3] < 0 ? QString("_") : QString::number(grid[i / 3][i % 3] + 1));

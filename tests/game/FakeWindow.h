@@ -21,7 +21,9 @@ public:
     int gameTimerStarts = 0;   // switches from off to on, each a fresh interval
     bool enabled = true;
     bool bannerVisible = false;
-    std::map<Label, std::string> labels{{Label1, "Label1"}, {lblGameTimer, "Elapsed Time: 0 seconds"}, {lblMoves, "Moves: 0"}};
+    std::map<Label, std::string> labels{{Label1, "Label1"},
+                                        {lblGameTimer, "Elapsed Time: 0 seconds"},
+                                        {lblMoves, "Moves: 0"}};
     Bitmap boardPicture;
     int boardAssignments = 0;
     bool checkBox = false;

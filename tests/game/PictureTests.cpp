@@ -91,13 +91,15 @@ class PictureTests : public QObject, private GameFixture {
         for (const bool compact : {true, false}) {
             SetCompactCoefficientsForTesting(compact);
             for (const auto& [name, reader] : JpegReaders())
-                for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight},
-                                           std::pair{0, 0}, std::pair{61, 47}, std::pair{13, 11}}) {
+                for (const auto& [w, h] :
+                     {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}, std::pair{0, 0},
+                      std::pair{61, 47}, std::pair{13, 11}}) {
                     const std::string difference =
                         PictureDifference(LoadJpegFile(path, w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
-                    QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                                  std::to_string(h) + (compact ? ", compact store" : ", libjpeg's arrays") + ")")
-                                                     .c_str());
+                    QVERIFY2(difference.empty(),
+                             (difference + " (by the " + name + " at " + std::to_string(w) + " x " + std::to_string(h) +
+                              (compact ? ", compact store" : ", libjpeg's arrays") + ")")
+                                 .c_str());
                 }
         }
     }
@@ -221,8 +223,8 @@ private slots:
         row("progressive, a 65535-byte marker segment between scans", WithLargestTables(progressiveBytes), 4);
         row("progressive cut short", progressiveBytes.substr(0, progressiveBytes.size() * 2 / 3), 4);
         row("progressive, arithmetic-coded", EncodeJpeg(busy, arithmetic), 100);
-        row("baseline 4:2:0 held turned a quarter (6)", WithHeaderSegments(EncodeJpeg(busy, JpegOptions{}), ExifSegment(6)),
-            917 / 16, 6);
+        row("baseline 4:2:0 held turned a quarter (6)",
+            WithHeaderSegments(EncodeJpeg(busy, JpegOptions{}), ExifSegment(6)), 917 / 16, 6);
         row("progressive held turned back (8), Motorola order",
             WithHeaderSegments(progressiveBytes, ExifSegment(8, true)), 4, 8);
     }
@@ -237,7 +239,8 @@ private slots:
         for (const bool compact : {true, false}) {
             SetCompactCoefficientsForTesting(compact);
             for (const auto& [name, reader] : JpegReaders())
-                for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}}) {
+                for (const auto& [w, h] :
+                     {std::pair{BoardWidth, BoardHeight}, std::pair{2 * BoardWidth, 2 * BoardHeight}}) {
                     const std::string what = std::string(" (by the ") + name + " at " + std::to_string(w) + " x " +
                                              std::to_string(h) + (compact ? ", compact store)" : ", libjpeg's arrays)");
                     const Bitmap onePiece = LoadJpegFile(path, w, h, reader);
@@ -268,7 +271,8 @@ private slots:
             for (int i = 0; i < 3; ++i)
                 QVERIFY(!decode.Step(JpegFileDecode::Clock::time_point::min()));
             // The buffer, the compact store and the picture it samples into.
-            QVERIFY(probe::live.load() > before + JpegSource::BufferBytes + std::size_t(4 * BoardWidth * BoardHeight * 4));
+            QVERIFY(probe::live.load() >
+                    before + JpegSource::BufferBytes + std::size_t(4 * BoardWidth * BoardHeight * 4));
         }
         // At most as much as before: under Windows the C library may give back a block of its own
         // meanwhile.
@@ -472,8 +476,9 @@ private slots:
         // 642 x 481 samples rows on both sides of every iMCU boundary; the narrow ones have
         // chroma rows of two, three and five samples, where libjpeg changes its filter; 24 x 8000
         // is so tall that most iMCU rows hold no sampled row.
-        for (auto [w, h] : {std::pair{2603, 1951}, std::pair{1203, 917}, std::pair{642, 481}, std::pair{321, 240},
-                            std::pair{150, 97}, std::pair{4, 17}, std::pair{5, 3}, std::pair{9, 40}, std::pair{24, 8000}}) {
+        for (auto [w, h] :
+             {std::pair{2603, 1951}, std::pair{1203, 917}, std::pair{642, 481}, std::pair{321, 240}, std::pair{150, 97},
+              std::pair{4, 17}, std::pair{5, 3}, std::pair{9, 40}, std::pair{24, 8000}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
             QTest::newRow("4:2:0 " + size) << h2v2 << w << h << false;
             QTest::newRow("4:2:2 " + size) << h2v1 << w << h << false;
@@ -496,8 +501,9 @@ private slots:
         crFourDown.crV = 4;
         JpegOptions lumaFlatCrFourDown = h1v1;
         lumaFlatCrFourDown.crV = 4;
-        const std::pair<const char*, JpegOptions> rare[] = {
-            {"2x2 1x2 1x2", chromaTwoDown}, {"2x2 1x1 1x4", crFourDown}, {"1x1 1x1 1x4", lumaFlatCrFourDown}};
+        const std::pair<const char*, JpegOptions> rare[] = {{"2x2 1x2 1x2", chromaTwoDown},
+                                                            {"2x2 1x1 1x4", crFourDown},
+                                                            {"1x1 1x1 1x4", lumaFlatCrFourDown}};
         for (auto [w, h] : {std::pair{642, 481}, std::pair{40, 1040}, std::pair{150, 97}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
             for (auto [name, options] : rare) {
@@ -511,7 +517,11 @@ private slots:
         // that end mid-MCU, near the board's and below it.
         JpegOptions restarts422 = h2v1, restarts444 = h1v1, restartsGrey = grey;
         restarts422.restartRows = restarts444.restartRows = restartsGrey.restartRows = 2;
-        const std::pair<const char*, JpegOptions> layouts[] = {{"4:2:0", h2v2}, {"4:2:2", h2v1}, {"4:4:4", h1v1}, {"greyscale", grey}, {"progressive", progressive}};
+        const std::pair<const char*, JpegOptions> layouts[] = {{"4:2:0", h2v2},
+                                                               {"4:2:2", h2v1},
+                                                               {"4:4:4", h1v1},
+                                                               {"greyscale", grey},
+                                                               {"progressive", progressive}};
         for (auto [w, h] : {std::pair{1603, 1001}, std::pair{643, 481}, std::pair{330, 250}, std::pair{203, 157}}) {
             const QByteArray size = QByteArray::number(w) + "x" + QByteArray::number(h);
             QTest::newRow("restart markers 4:2:2 " + size) << restarts422 << w << h << false;
@@ -531,7 +541,8 @@ private slots:
         QFETCH(int, width);
         QFETCH(int, height);
         QFETCH(bool, artwork);
-        const std::string bytes = EncodeJpeg(artwork ? ArtworkPicture(width, height) : BusyPicture(width, height), options);
+        const std::string bytes =
+            EncodeJpeg(artwork ? ArtworkPicture(width, height) : BusyPicture(width, height), options);
         WriteFile(Path("p.jpg"), bytes);
         EqualsWholeDecode(Path("p.jpg"), bytes);
     }
@@ -642,25 +653,25 @@ private slots:
     // must leave to the row reader.
     void losslessJpegIsReadAlikeByEveryReader()
     {
-        const std::string bytes = QByteArray::fromHex(
-                                      "FFD8FFC3000B08000C001401011100FFC4001800000301010000000000000000000000000506070804FFDA0008010100"
-                                      "010000CFECACACACACACB8919595959595971232B2B2B2B2F5B33331313337619722CCCE4C45B1E9A25466662EB636B3"
-                                      "E7D8DCF0F17A1B59FEF63C255F0D63155FEB64686C60386321B03218ECB062B0F545FB207A675B4B4997961C40C34111"
-                                      "59791198142C2A1AA65067AD89C8F3B75621EEAF3970D795612C52DD5CC5113DD67CFB1B597C3D6B155F4E266E6D2E37"
-                                      "AED79790BADA190855313ADD805D62A92F99989DAFEDC47063FACEBEB68CCD8995DAEB6CB0ECF1717366E2C3A75B7ACF"
-                                      "3F757565DA301B51E96F52CCF42F09A3C79ABADAC997CCC2AB68DA3CDC88306BDB5E16EF6BB9AB759CA071E570640E6C"
-                                      "895AF83A43210C37785BD0053FFFD9")
-                                      .toStdString();
+        const std::string bytes =
+            QByteArray::fromHex(
+                "FFD8FFC3000B08000C001401011100FFC4001800000301010000000000000000000000000506070804FFDA0008010100"
+                "010000CFECACACACACACB8919595959595971232B2B2B2B2F5B33331313337619722CCCE4C45B1E9A25466662EB636B3"
+                "E7D8DCF0F17A1B59FEF63C255F0D63155FEB64686C60386321B03218ECB062B0F545FB207A675B4B4997961C40C34111"
+                "59791198142C2A1AA65067AD89C8F3B75621EEAF3970D795612C52DD5CC5113DD67CFB1B597C3D6B155F4E266E6D2E37"
+                "AED79790BADA190855313ADD805D62A92F99989DAFEDC47063FACEBEB68CCD8995DAEB6CB0ECF1717366E2C3A75B7ACF"
+                "3F757565DA301B51E96F52CCF42F09A3C79ABADAC997CCC2AB68DA3CDC88306BDB5E16EF6BB9AB759CA071E570640E6C"
+                "895AF83A43210C37785BD0053FFFD9")
+                .toStdString();
         WriteFile(Path("lossless.jpg"), bytes);
         LoadPuzzlePicture(Path("lossless.jpg"));
 #if LIBJPEG_TURBO_VERSION_NUMBER >= 3000000
         const Bitmap whole = DecodeWholeJpeg(bytes);
         COMPARE_PICTURES(TilesTogether(), SampledByHand(whole));
         for (const auto& [name, reader] : JpegReaders())
-            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair { 0,
-                                                                                       0 }}) {
-                const std::string difference =
-                    PictureDifference(LoadJpegFile(Path("lossless.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
+            for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair { 0, 0 }}) {
+                const std::string difference = PictureDifference(LoadJpegFile(Path("lossless.jpg"), w, h, reader),
+                                                                 w == 0 ? whole : SampledTo(whole, w, h));
                 QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
                                               std::to_string(h) + ")")
                                                  .c_str());
@@ -715,11 +726,12 @@ private slots:
             SetCompactCoefficientsForTesting(compact);
             for (const auto& [name, reader] : JpegReaders())
                 for (const auto& [w, h] : {std::pair{BoardWidth, BoardHeight}, std::pair{37, 23}, std::pair{0, 0}}) {
-                    const std::string difference =
-                        PictureDifference(LoadJpegFile(Path("cut.jpg"), w, h, reader), w == 0 ? whole : SampledTo(whole, w, h));
-                    QVERIFY2(difference.empty(), (difference + " (by the " + name + " at " + std::to_string(w) + " x " +
-                                                  std::to_string(h) + (compact ? ", compact store" : ", libjpeg's arrays") + ")")
-                                                     .c_str());
+                    const std::string difference = PictureDifference(LoadJpegFile(Path("cut.jpg"), w, h, reader),
+                                                                     w == 0 ? whole : SampledTo(whole, w, h));
+                    QVERIFY2(difference.empty(),
+                             (difference + " (by the " + name + " at " + std::to_string(w) + " x " + std::to_string(h) +
+                              (compact ? ", compact store" : ", libjpeg's arrays") + ")")
+                                 .c_str());
                 }
         }
     }
@@ -786,15 +798,24 @@ private slots:
         progressiveGrey.grey = true;
         JpegOptions baseline444;
         baseline444.hSampling = baseline444.vSampling = 1;
-        const qint64 arrays420 = 2016 * 128, arrays444 = 3 * 41 * 31 * 128, arraysLarge = 26448 * 128, arraysWide = 28500 * 128;
-        QTest::newRow("progressive 4:2:0, cap 1 byte short of libjpeg's arrays") << progressive << 321 << 241 << 321 << 240 << arrays420 - 1 << false;
-        QTest::newRow("progressive 4:2:0, cap 1 MiB over") << progressive << 321 << 241 << 321 << 240 << arrays420 + (1 << 20) << true;
-        QTest::newRow("progressive 4:4:4, cap 1 byte short of libjpeg's arrays") << progressive444 << 321 << 241 << 321 << 240 << arrays444 - 1 << false;
-        QTest::newRow("progressive 4:4:4, cap 1 MiB over") << progressive444 << 321 << 241 << 0 << 0 << arrays444 + (1 << 20) << true;
-        QTest::newRow("progressive 4:2:0 at 16 x 12, cap a third of libjpeg's arrays") << progressive << 1203 << 917 << 16 << 12 << arraysLarge / 3 << true;
-        QTest::newRow("progressive 4:2:0 at full size, the same cap") << progressive << 1203 << 917 << 0 << 0 << arraysLarge / 3 << false;
-        QTest::newRow("progressive greyscale on the board, cap three quarters of libjpeg's arrays") << progressiveGrey << 6000 << 300 << 321 << 240 << arraysWide * 3 / 4 << true;
-        QTest::newRow("progressive greyscale at full size, the same cap") << progressiveGrey << 6000 << 300 << 0 << 0 << arraysWide * 3 / 4 << false;
+        const qint64 arrays420 = 2016 * 128, arrays444 = 3 * 41 * 31 * 128, arraysLarge = 26448 * 128,
+                     arraysWide = 28500 * 128;
+        QTest::newRow("progressive 4:2:0, cap 1 byte short of libjpeg's arrays")
+            << progressive << 321 << 241 << 321 << 240 << arrays420 - 1 << false;
+        QTest::newRow("progressive 4:2:0, cap 1 MiB over")
+            << progressive << 321 << 241 << 321 << 240 << arrays420 + (1 << 20) << true;
+        QTest::newRow("progressive 4:4:4, cap 1 byte short of libjpeg's arrays")
+            << progressive444 << 321 << 241 << 321 << 240 << arrays444 - 1 << false;
+        QTest::newRow("progressive 4:4:4, cap 1 MiB over")
+            << progressive444 << 321 << 241 << 0 << 0 << arrays444 + (1 << 20) << true;
+        QTest::newRow("progressive 4:2:0 at 16 x 12, cap a third of libjpeg's arrays")
+            << progressive << 1203 << 917 << 16 << 12 << arraysLarge / 3 << true;
+        QTest::newRow("progressive 4:2:0 at full size, the same cap")
+            << progressive << 1203 << 917 << 0 << 0 << arraysLarge / 3 << false;
+        QTest::newRow("progressive greyscale on the board, cap three quarters of libjpeg's arrays")
+            << progressiveGrey << 6000 << 300 << 321 << 240 << arraysWide * 3 / 4 << true;
+        QTest::newRow("progressive greyscale at full size, the same cap")
+            << progressiveGrey << 6000 << 300 << 0 << 0 << arraysWide * 3 / 4 << false;
         QTest::newRow("baseline 4:4:4, cap of 1 byte") << baseline444 << 321 << 241 << 321 << 240 << qint64(1) << true;
         // A flat picture is the smallest file for its coefficients a whole file can be (a 500th of
         // libjpeg's arrays here, in libjpeg's progression): out of proportion it is not, and it plays.
@@ -825,7 +846,8 @@ private slots:
         const Bitmap expected = targetWidth ? SampledTo(whole, targetWidth, targetHeight) : whole;
         for (const auto& [name, reader] : JpegReaders()) {
             try {
-                const std::string difference = PictureDifference(LoadJpegFile(Path("p.jpg"), targetWidth, targetHeight, reader), expected);
+                const std::string difference =
+                    PictureDifference(LoadJpegFile(Path("p.jpg"), targetWidth, targetHeight, reader), expected);
                 QVERIFY2(plays && difference.empty(), (difference + " (by the " + name + ")").c_str());
             } catch (const PictureError&) {
                 QVERIFY2(!plays, (std::string("refused by the ") + name).c_str());
@@ -850,13 +872,11 @@ private slots:
                                  "35 31 0:32 / /sys/fs/cgroup/memory rw - cgroup cgroup rw,memory\n"
                                  "41 31 0:38 / /sys/fs/cgroup/unified rw - cgroup2 cgroup2 rw\n";
         QTest::newRow("v2 with a limit") << "0::/user.slice/app-game.scope\n"
-                                         << v2Mount
-                                         << "sys/fs/cgroup/user.slice/app-game.scope/memory.max"
+                                         << v2Mount << "sys/fs/cgroup/user.slice/app-game.scope/memory.max"
                                          << "1073741824\n"
                                          << qint64(1) * 1024 * 1024 * 1024;
         QTest::newRow("v2 without one") << "0::/user.slice/app-game.scope\n"
-                                        << v2Mount
-                                        << "sys/fs/cgroup/user.slice/app-game.scope/memory.max"
+                                        << v2Mount << "sys/fs/cgroup/user.slice/app-game.scope/memory.max"
                                         << "max\n"
                                         << qint64(-1);
         QTest::newRow("v2 in a cgroup namespace") << "0::/\n"
@@ -868,13 +888,11 @@ private slots:
                                                     << "536870912\n"
                                                     << qint64(-1);
         QTest::newRow("v1 beside an empty v2") << "4:memory:/jobs/42\n3:cpu,cpuacct:/\n0::/\n"
-                                               << v1Mounts
-                                               << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
+                                               << v1Mounts << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
                                                << "268435456\n"
                                                << qint64(268435456);
         QTest::newRow("v1 without a limit") << "4:memory:/jobs/42\n"
-                                            << v1Mounts
-                                            << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
+                                            << v1Mounts << "sys/fs/cgroup/memory/jobs/42/memory.limit_in_bytes"
                                             << "9223372036854771712\n"
                                             << qint64(9223372036854771712);
         // A container's own cgroup mounted as the hierarchy's root, the path still the host's.
@@ -884,12 +902,11 @@ private slots:
             << "sys/fs/cgroup/memory/memory.limit_in_bytes"
             << "805306368\n"
             << qint64(805306368);
-        QTest::newRow("mount point with a blank")
-            << "0::/g\n"
-            << "30 22 0:26 / /cg\\040root rw - cgroup2 cgroup2 rw\n"
-            << "cg root/g/memory.max"
-            << "4194304\n"
-            << qint64(4194304);
+        QTest::newRow("mount point with a blank") << "0::/g\n"
+                                                  << "30 22 0:26 / /cg\\040root rw - cgroup2 cgroup2 rw\n"
+                                                  << "cg root/g/memory.max"
+                                                  << "4194304\n"
+                                                  << qint64(4194304);
         QTest::newRow("no cgroup files") << ""
                                          << ""
                                          << ""
@@ -910,8 +927,9 @@ private slots:
             QVERIFY(QDir(root.path()).mkpath(QFileInfo(root.filePath(limitFile)).path()));
             WriteFile(root.filePath(limitFile).toStdString(), limitText.toStdString());
         }
-        WriteFile(root.filePath("proc/self/status").toStdString(),
-                  "Name:\tgame\nVmPeak:\t  999999 kB\nVmSize:\t  300000 kB\nVmHWM:\t   88888 kB\nVmRSS:\t   40000 kB\n");
+        WriteFile(
+            root.filePath("proc/self/status").toStdString(),
+            "Name:\tgame\nVmPeak:\t  999999 kB\nVmSize:\t  300000 kB\nVmHWM:\t   88888 kB\nVmRSS:\t   40000 kB\n");
         const MemoryBounds bounds = ReadMemoryBounds(root.path().toStdString());
         QCOMPARE(bounds.cgroupLimit, limit < 0 ? MemoryBounds::Unlimited : std::uint64_t(limit));
         QCOMPARE(bounds.mapped, std::uint64_t(300000) * 1024);
@@ -979,12 +997,16 @@ private slots:
         QTest::addColumn<QString>("wide");
         QTest::addColumn<QByteArray>("narrow");
         QTest::newRow("ASCII") << QStringLiteral("Images\\Garden.jpg") << QByteArray("Images\\Garden.jpg");
-        QTest::newRow("Greek") << QString::fromUtf8("\u03A0\u03B1\u03B6\u03BB") << QByteArray("\xCE\xA0\xCE\xB1\xCE\xB6\xCE\xBB");
+        QTest::newRow("Greek") << QString::fromUtf8("\u03A0\u03B1\u03B6\u03BB")
+                               << QByteArray("\xCE\xA0\xCE\xB1\xCE\xB6\xCE\xBB");
         QTest::newRow("Japanese") << QString::fromUtf8("\u65E5\u672C") << QByteArray("\xE6\x97\xA5\xE6\x9C\xAC");
-        QTest::newRow("an emoji, a surrogate pair") << QString::fromUtf8("\U0001F9E9") << QByteArray("\xF0\x9F\xA7\xA9");
-        QTest::newRow("a lone high surrogate") << QString(QChar(0xD83E)) + QLatin1Char('x') << QByteArray("\xED\xA0\xBE"
-                                                                                                          "x");
-        QTest::newRow("a lone low surrogate") << QLatin1Char('x') + QString(QChar(0xDDE9)) << QByteArray("x\xED\xB7\xA9");
+        QTest::newRow("an emoji, a surrogate pair")
+            << QString::fromUtf8("\U0001F9E9") << QByteArray("\xF0\x9F\xA7\xA9");
+        QTest::newRow("a lone high surrogate") << QString(QChar(0xD83E)) + QLatin1Char('x')
+                                               << QByteArray("\xED\xA0\xBE"
+                                                             "x");
+        QTest::newRow("a lone low surrogate")
+            << QLatin1Char('x') + QString(QChar(0xDDE9)) << QByteArray("x\xED\xB7\xA9");
         QTest::newRow("empty") << QString() << QByteArray();
     }
     void wideNamesComeBackUnchanged()
@@ -1012,9 +1034,7 @@ private slots:
     {
         // 4 x 3, RLE8, bottom row first: three runs; a jump and a run; a literal of three
         // indices, padded to a whole word; then the end of the bitmap.
-        const std::string rle8 = Bytes8({2, 1, 1, 2, 1, 1, 0, 0,
-                                         0, 2, 1, 0, 3, 3, 0, 0,
-                                         0, 3, 2, 1, 2, 0, 0, 1});
+        const std::string rle8 = Bytes8({2, 1, 1, 2, 1, 1, 0, 0, 0, 2, 1, 0, 3, 3, 0, 0, 0, 3, 2, 1, 2, 0, 0, 1});
         WriteFile(Path("rle8.bmp"), RunLengthFile(8, 4, 3, rle8));
         const Bitmap b = LoadBitmapFile(Path("rle8.bmp"));
         const Colour P0 = RGB(0, 0, 0), P1 = RGB(255, 0, 0), P2 = RGB(0, 255, 0), P3 = RGB(0, 0, 255);
@@ -1122,7 +1142,8 @@ private slots:
         for (int orientation = 1; orientation <= 8; ++orientation)
             for (const bool bigEndian : {false, true})
                 for (const auto& [where, before] : placements)
-                    QTest::newRow(qPrintable(QString("%1 %2 %3").arg(orientation).arg(bigEndian ? "MM" : "II").arg(where)))
+                    QTest::newRow(
+                        qPrintable(QString("%1 %2 %3").arg(orientation).arg(bigEndian ? "MM" : "II").arg(where)))
                         << orientation << bigEndian << before << 203 << 131 << false;
         for (const int orientation : {5, 6, 7, 8})
             QTest::newRow(qPrintable(QString("%1 stored 240 x 321").arg(orientation)))
@@ -1154,7 +1175,9 @@ private slots:
     void brokenExifBlocksAsStored_data()
     {
         QTest::addColumn<QByteArray>("segments");
-        const auto app1 = [](const std::string& payload) { return QByteArray::fromStdString(Segment(JPEG_APP0 + 1, payload)); };
+        const auto app1 = [](const std::string& payload) {
+            return QByteArray::fromStdString(Segment(JPEG_APP0 + 1, payload));
+        };
         const std::string good = ExifPayload(false, CameraIfd0(6));
         // "Exif\0\0", the 8 bytes of the TIFF header, the entry count, then 12 bytes an entry.
         const std::size_t ifd = 6 + 8, orientationEntry = ifd + 2 + 12;
@@ -1170,7 +1193,8 @@ private slots:
         QTest::newRow("no Exif block") << QByteArray::fromStdString(JfifSegment());
         QTest::newRow("only XMP says so") << QByteArray::fromStdString(XmpSegment(6));
         QTest::newRow("no orientation tag") << app1(ExifPayload(false, {{0x010F, 2, 4, 0x00786950}}));
-        QTest::newRow("only the thumbnail's IFD1") << app1(ExifPayload(false, {{0x010F, 2, 4, 0}}, {{OrientationTiffTag, 3, 1, 6}}));
+        QTest::newRow("only the thumbnail's IFD1")
+            << app1(ExifPayload(false, {{0x010F, 2, 4, 0}}, {{OrientationTiffTag, 3, 1, 6}}));
         QTest::newRow("value 0") << app1(entry(3, 1, 0));
         QTest::newRow("value 9") << app1(entry(3, 1, 9));
         QTest::newRow("value 0x0600") << app1(entry(3, 1, 0x0600));
@@ -1194,12 +1218,14 @@ private slots:
         QTest::newRow("IFD0 just past its end") << app1(patched(10, {int(good.size() - 6), 0, 0, 0}));
         QTest::newRow("65535 entries") << app1(patched(ifd, {0xFF, 0xFF}));
         QTest::newRow("one entry more than held") << app1(patched(ifd, {int(CameraIfd0(6).size()) + 1}));
-        QTest::newRow("a second Exif block after one without") << app1(ExifPayload(false, {{0x010F, 2, 4, 0}})) + app1(good);
+        QTest::newRow("a second Exif block after one without")
+            << app1(ExifPayload(false, {{0x010F, 2, 4, 0}})) + app1(good);
     }
     void brokenExifBlocksAsStored()
     {
         QFETCH(QByteArray, segments);
-        const std::string bytes = WithHeaderSegments(EncodeJpeg(BusyPicture(203, 131), JpegOptions{}), segments.toStdString());
+        const std::string bytes =
+            WithHeaderSegments(EncodeJpeg(BusyPicture(203, 131), JpegOptions{}), segments.toStdString());
         WriteFile(Path("photo.jpg"), bytes);
         const Bitmap stored = DecodeWholeJpeg(bytes);
         QCOMPARE(JpegDataSize(bytes), std::pair(stored.Width, stored.Height));
@@ -1207,8 +1233,8 @@ private slots:
         COMPARE_PICTURES(TilesTogether(), SampledByHand(stored));
         for (const auto& [name, reader] : JpegReaders())
             for (const auto& [w, h] : {std::pair{0, 0}, std::pair{61, 47}}) {
-                const std::string difference =
-                    PictureDifference(LoadJpegFile(Path("photo.jpg"), w, h, reader), w == 0 ? stored : SampledTo(stored, w, h));
+                const std::string difference = PictureDifference(LoadJpegFile(Path("photo.jpg"), w, h, reader),
+                                                                 w == 0 ? stored : SampledTo(stored, w, h));
                 QVERIFY2(difference.empty(), (difference + " (by the " + name + ")").c_str());
             }
     }

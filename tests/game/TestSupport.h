@@ -39,8 +39,8 @@ inline void SetBoard(const std::string& text)
 
 // Fails the Qt test, naming the first pixel that differs, unless the pictures match pixel for
 // pixel. The test file includes <QTest>.
-#define COMPARE_PICTURES(actual, expected)                                  \
-    do {                                                                    \
-        const std::string difference = PictureDifference(actual, expected); \
-        QVERIFY2(difference.empty(), difference.c_str());                   \
+#define COMPARE_PICTURES(actual, expected)                                                                             \
+    do {                                                                                                               \
+        const std::string difference = PictureDifference(actual, expected);                                            \
+        QVERIFY2(difference.empty(), difference.c_str());                                                              \
     } while (false)

@@ -118,7 +118,8 @@ private slots:
         DrawBoard();
         COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
         QCOMPARE(Text(), QString(" 4 1 2\n 5 _ 3\n 7 8 6\n\n"
-                                 "W = Slide tile up\nA = Slide tile left\nS = Slide tile down\nD = Slide tile right\nx = Exit Program\n"));
+                                 "W = Slide tile up\nA = Slide tile left\nS = Slide tile down\nD = Slide tile right\nx "
+                                 "= Exit Program\n"));
     }
 
     void overlaysLeaveOutMagenta()
@@ -147,7 +148,9 @@ private slots:
         GameState.MoveCount = 37;
         DrawBoard();
         COMPARE_PICTURES(window.boardPicture, ExpectedPicture(false, tiles));
-        QCOMPARE(Text(), QString(" 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved the puzzle in 37 moves!\n\nN = New Game\nx = Exit Program"));
+        QCOMPARE(Text(),
+                 QString(
+                     " 1 2 3\n 4 5 6\n 7 8 9\n\nYou solved the puzzle in 37 moves!\n\nN = New Game\nx = Exit Program"));
     }
 
     // At two device pixels per board pixel the cells, the empty cell and the overlays all

@@ -54,7 +54,8 @@ std::array<double, 3> MeanDifference(const Bitmap& a, const Bitmap& b)
     for (int y = 0; y < a.Height; ++y)
         for (int x = 0; x < a.Width; ++x)
             for (int k = 0; k < 3; ++k)
-                total[std::size_t(k)] += std::abs(Channel(a.Pixel(x, y), 16 - 8 * k) - Channel(b.Pixel(x, y), 16 - 8 * k));
+                total[std::size_t(k)] +=
+                    std::abs(Channel(a.Pixel(x, y), 16 - 8 * k) - Channel(b.Pixel(x, y), 16 - 8 * k));
     for (double& channel : total)
         channel /= double(a.Width) * a.Height;
     return total;
@@ -117,7 +118,8 @@ private slots:
             for (int b = a + 1; b < 9; ++b) {
                 const double difference = CellDifference(board, a, b);
                 if (difference < 6.0)
-                    QFAIL(qPrintable(QString("cells %1 and %2 differ by only %3 levels").arg(a).arg(b).arg(difference)));
+                    QFAIL(
+                        qPrintable(QString("cells %1 and %2 differ by only %3 levels").arg(a).arg(b).arg(difference)));
             }
     }
 
@@ -151,7 +153,8 @@ private slots:
         QFETCH(QString, name);
         const char* drawings = std::getenv("PICTARIA_BOARD_DRAWINGS");
         if (!drawings)
-            QFAIL("PICTARIA_BOARD_DRAWINGS names no folder: run it through CTest, whose ShippedPicturesDrawn draws them");
+            QFAIL(
+                "PICTARIA_BOARD_DRAWINGS names no folder: run it through CTest, whose ShippedPicturesDrawn draws them");
         Bitmap sample, drawing;
         try {
             sample = LoadBoardPicture("Images/" + name.toStdString());
@@ -162,8 +165,8 @@ private slots:
         QCOMPARE(drawing.Width, sample.Width);
         QCOMPARE(drawing.Height, sample.Height);
         const std::array<double, 3> difference = MeanDifference(sample, drawing);
-        const double bound = PictureKindOf(name.toStdString()) == PictureKind::Bitmap ? MaxMeanDifferenceBitmap
-                                                                                      : MaxMeanDifferenceJpeg;
+        const double bound =
+            PictureKindOf(name.toStdString()) == PictureKind::Bitmap ? MaxMeanDifferenceBitmap : MaxMeanDifferenceJpeg;
         if (*std::max_element(difference.begin(), difference.end()) > bound)
             QFAIL(qPrintable(QString("mean differences (red, green, blue) %1, %2, %3 levels, over %4")
                                  .arg(difference[0], 0, 'f', 2)

@@ -40,10 +40,7 @@
 namespace {
 
 // What the process holds: its resident memory on Linux, its committed memory on Windows.
-long ResidentKiB()
-{
-    return long(ReadMemoryBounds().resident / 1024);
-}
+long ResidentKiB() { return long(ReadMemoryBounds().resident / 1024); }
 
 void Write(const QString& path, const QByteArray& bytes)
 {
@@ -91,10 +88,7 @@ QByteArray ClaimingSide(QByteArray bytes, const char* frameMarker, int side)
 }
 
 // A JPEG whose frame header claims side x side pixels.
-QByteArray LyingJpeg(int side)
-{
-    return ClaimingSide(Encoded(64, 48, "JPEG", 1), "\xFF\xC0", side);
-}
+QByteArray LyingJpeg(int side) { return ClaimingSide(Encoded(64, 48, "JPEG", 1), "\xFF\xC0", side); }
 
 // A progressive JPEG of a few kilobytes whose frame header claims side x side pixels, with
 // each component's samples at 1 x 1 (4:4:4) or luma at 2 x 2 (4:2:0).
@@ -231,7 +225,8 @@ private slots:
 
         std::mt19937 random(20261215);
         SeedRandom(20261215);
-        const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton, Qt::MiddleButton};
+        const Qt::MouseButton buttons[] = {Qt::LeftButton, Qt::LeftButton, Qt::LeftButton, Qt::RightButton,
+                                           Qt::MiddleButton};
         constexpr int Presses = 200000;
         constexpr int WarmUp = 20000;
         [[maybe_unused]] long residentAfterWarmUp = 0;   // unused under AddressSanitizer, below
@@ -288,21 +283,24 @@ private slots:
         QTest::newRow("empty Images folder") << Prepare([](ReliabilityTests*) {});
         QTest::newRow("thousands of files") << Prepare([](ReliabilityTests* t) {
             for (int i = 0; i < 3000; ++i)
-                Write(t->In(QString("Images/file%1.%2").arg(i).arg(i % 3 == 0 ? "txt" : i % 3 == 1 ? "jpg"
-                                                                                                   : "bmp")),
+                Write(t->In(QString("Images/file%1.%2")
+                                .arg(i)
+                                .arg(i % 3 == 0   ? "txt"
+                                     : i % 3 == 1 ? "jpg"
+                                                  : "bmp")),
                       i % 100 == 1 ? Encoded(32, 24, "JPEG", i) : QByteArray("x"));
         });
         QTest::newRow("non-ASCII and very long names") << Prepare([](ReliabilityTests* t) {
-            Write(t->In(QString::fromUtf8("Images/\u00C6r\u00F8 \u30D4\u30AF\u30C1\u30E3.jpg")), Encoded(40, 30, "JPEG", 5));
+            Write(t->In(QString::fromUtf8("Images/\u00C6r\u00F8 \u30D4\u30AF\u30C1\u30E3.jpg")),
+                  Encoded(40, 30, "JPEG", 5));
             Write(t->In("Images/" + QString(250, QChar('n')) + ".bmp"), Encoded(40, 30, "BMP", 6));
             // A name that is not UTF-8 at all, straight through the C library.
             std::ofstream(QFile::encodeName(t->In("Images")).toStdString() + "/latin1-\xE9t\xE9.jpg") << "x";
         });
 #ifdef _WIN32
         // Pipes, devices, links and permissions are Linux's; a folder is what Windows has.
-        QTest::newRow("not regular files under picture names") << Prepare([](ReliabilityTests* t) {
-            QVERIFY(QDir().mkpath(t->In("Images/folder.jpg")));
-        });
+        QTest::newRow("not regular files under picture names")
+            << Prepare([](ReliabilityTests* t) { QVERIFY(QDir().mkpath(t->In("Images/folder.jpg"))); });
 #else
         QTest::newRow("not regular files under picture names") << Prepare([](ReliabilityTests* t) {
             QVERIFY(::mkfifo(QFile::encodeName(t->In("Images/pipe.jpg")).constData(), 0600) == 0);

@@ -127,14 +127,16 @@ inline std::array<Bitmap, 9> TilesOf(const Bitmap& picture)
     for (int piece = 0; piece < 9; ++piece) {
         tiles[std::size_t(piece)].SetSize(width, height);
         for (int y = 0; y < height; ++y)
-            std::copy_n(picture.Row(piece / 3 * height + y) + piece % 3 * width, width, tiles[std::size_t(piece)].Row(y));
+            std::copy_n(picture.Row(piece / 3 * height + y) + piece % 3 * width, width,
+                        tiles[std::size_t(piece)].Row(y));
     }
     return tiles;
 }
 
 // The board with the tile numbers on: each piece's overlay (indexed by piece; those missing not
 // drawn) two pixels in from its tile's corner, its magenta letting the tile show through.
-inline Bitmap NumberedBoard(const std::array<Bitmap, 9>& tiles, const Arrangement& board, const std::vector<Bitmap>& overlays)
+inline Bitmap NumberedBoard(const std::array<Bitmap, 9>& tiles, const Arrangement& board,
+                            const std::vector<Bitmap>& overlays)
 {
     Bitmap picture = ExpectedBoard(tiles, board);
     const int width = tiles[0].Width, height = tiles[0].Height;
@@ -157,8 +159,9 @@ inline std::string Describe(const Arrangement& board)
 {
     std::string text;
     for (int cell = 0; cell < 9; ++cell)
-        text += std::string(cell % 3 ? " " : cell ? " / "
-                                                  : "") +
+        text += std::string(cell % 3 ? " "
+                            : cell   ? " / "
+                                     : "") +
                 (board[std::size_t(cell)] == EmptyPiece ? std::string("_")
                  : board[std::size_t(cell)] < 0         ? std::string("?")
                                                         : std::to_string(board[std::size_t(cell)] + 1));

@@ -107,7 +107,8 @@ struct MemoryDecompress {
         errors.Use(cinfo);
         Run([&] {
             jpeg_create_decompress(&cinfo);
-            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()), static_cast<unsigned long>(bytes.size()));
+            jpeg_mem_src(&cinfo, reinterpret_cast<const unsigned char*>(bytes.data()),
+                         static_cast<unsigned long>(bytes.size()));
             jpeg_read_header(&cinfo, TRUE);
         });
         cinfo.dct_method = JDCT_ISLOW;
@@ -120,7 +121,10 @@ struct MemoryDecompress {
     template <class Work>
     void Run(Work&& work)
     {
-        if (JpegStep<false>(errors, [&] { work(); return true; }))
+        if (JpegStep<false>(errors, [&] {
+                work();
+                return true;
+            }))
             return;
         char message[JMSG_LENGTH_MAX];
         (*errors.pub.format_message)(reinterpret_cast<j_common_ptr>(&cinfo), message);
@@ -140,7 +144,10 @@ inline std::string WithChosenBlocks(const std::string& bytes, const JpegOptions&
         const jpeg_component_info& comp = in.cinfo.comp_info[ci];
         for (JDIMENSION row = 0; row < comp.height_in_blocks; ++row) {
             JBLOCKARRAY blocks = nullptr;
-            in.Run([&] { blocks = in.cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in.cinfo), arrays[ci], row, 1, TRUE); });
+            in.Run([&] {
+                blocks = in.cinfo.mem->access_virt_barray(reinterpret_cast<j_common_ptr>(&in.cinfo), arrays[ci], row, 1,
+                                                          TRUE);
+            });
             for (JDIMENSION column = 0; column < comp.width_in_blocks; ++column)
                 ChosenBlock(blocks[0][column], comp.quant_table->quantval, noise);
         }
@@ -234,7 +241,8 @@ inline Bitmap BusyPicture(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             noise = noise * 1103515245u + 12345u;
-            b.Row(y)[x] = RGB(std::uint8_t(x * 7 + (noise >> 28)), std::uint8_t(y * 5), std::uint8_t((x ^ y) * 3 + (noise >> 27)));
+            b.Row(y)[x] = RGB(std::uint8_t(x * 7 + (noise >> 28)), std::uint8_t(y * 5),
+                              std::uint8_t((x ^ y) * 3 + (noise >> 27)));
         }
     return b;
 }
@@ -248,9 +256,11 @@ inline Bitmap ArtworkPicture(int width, int height)
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x) {
             const int cell = (x / 37) * 5 + (y / 29) * 3;
-            Colour c = RGB(std::uint8_t(40 + cell * 53 % 180), std::uint8_t(200 - cell * 31 % 150), std::uint8_t(cell * 97 % 256));
+            Colour c = RGB(std::uint8_t(40 + cell * 53 % 180), std::uint8_t(200 - cell * 31 % 150),
+                           std::uint8_t(cell * 97 % 256));
             if (y % 61 < 9)
-                c = RGB(std::uint8_t(x * 255 / std::max(width - 1, 1)), 128, std::uint8_t(255 - x * 255 / std::max(width - 1, 1)));
+                c = RGB(std::uint8_t(x * 255 / std::max(width - 1, 1)), 128,
+                        std::uint8_t(255 - x * 255 / std::max(width - 1, 1)));
             // Grey shading across or down each block: the lowest frequency alone.
             const int band = (y / 8) % 9;
             if (band == 1 || band == 5) {
@@ -274,19 +284,17 @@ inline std::string Segment(int marker, const std::string& payload)
     return std::string{char(0xFF), char(marker), char(length >> 8), char(length & 0xFF)} + payload;
 }
 
-inline std::string JfifSegment()
-{
-    return Segment(JPEG_APP0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14));
-}
+inline std::string JfifSegment() { return Segment(JPEG_APP0, std::string("JFIF\0\x01\x01\0\0\x01\0\x01\0\0", 14)); }
 
 // XMP, which may give an orientation of its own; only Exif's counts.
 inline std::string XmpSegment(int orientation)
 {
-    return Segment(JPEG_APP0 + 1, std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
-                                      "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/"
-                                      "22-rdf-syntax-ns#\"><rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
-                                      "tiff:Orientation=\"" +
-                                      std::to_string(orientation) + "\"/></rdf:RDF></x:xmpmeta>");
+    return Segment(JPEG_APP0 + 1,
+                   std::string("http://ns.adobe.com/xap/1.0/\0", 29) +
+                       "<x:xmpmeta xmlns:x=\"adobe:ns:meta/\"><rdf:RDF xmlns:rdf=\"http://www.w3.org/1999/02/"
+                       "22-rdf-syntax-ns#\"><rdf:Description xmlns:tiff=\"http://ns.adobe.com/tiff/1.0/\" "
+                       "tiff:Orientation=\"" +
+                       std::to_string(orientation) + "\"/></rdf:RDF></x:xmpmeta>");
 }
 
 // One entry of a TIFF directory: a SHORT's value stands in the first two bytes of the value
@@ -300,7 +308,8 @@ inline constexpr std::uint16_t OrientationTiffTag = 0x0112;
 
 // The payload of an Exif APP1 block, "Exif\0\0" and a TIFF structure in either byte order:
 // IFD0 (the picture's) right after the header, then IFD1 (the thumbnail's) when it has entries.
-inline std::string ExifPayload(bool bigEndian, const std::vector<TiffEntry>& ifd0, const std::vector<TiffEntry>& ifd1 = {})
+inline std::string ExifPayload(bool bigEndian, const std::vector<TiffEntry>& ifd0,
+                               const std::vector<TiffEntry>& ifd1 = {})
 {
     std::string tiff;
     const auto put = [&tiff, bigEndian](std::uint32_t value, int bytes) {
@@ -357,8 +366,8 @@ inline std::string WithHeaderSegments(const std::string& jpeg, const std::string
 // Where pixel (x, y) of the upright picture stands in a picture stored w x h with this Exif
 // orientation, from what each orientation means: where the stored picture's top row and left
 // column end up once it is turned upright.
-inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h, std::int32_t x,
-                                                            std::int32_t y)
+inline std::pair<std::int32_t, std::int32_t> StoredPosition(int orientation, std::int32_t w, std::int32_t h,
+                                                            std::int32_t x, std::int32_t y)
 {
     switch (orientation) {
     case 2:

@@ -180,13 +180,13 @@ public:
         Check(::mkdtemp(folder) != nullptr, "cannot make a profile folder for Chromium");
         profile_ = folder;
         const std::string log = profile_ + "/chromium.log";
-        std::vector<std::string> arguments = {
-            "chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
-            "--disable-background-networking", "--disable-component-update", "--disable-sync",
-            "--user-data-dir=" + profile_ + "/profile", "--remote-debugging-port=0",
-            // No other site is reached: the page's own server is all it needs, and the web
-            // address opens in a tab that only has to be there.
-            "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--window-size=1024,768", "about:blank"};
+        std::vector<std::string> arguments =
+            {"chromium", "--headless", "--disable-gpu", "--disable-quic", "--no-first-run",
+             "--disable-background-networking", "--disable-component-update", "--disable-sync",
+             "--user-data-dir=" + profile_ + "/profile", "--remote-debugging-port=0",
+             // No other site is reached: the page's own server is all it needs, and the web
+             // address opens in a tab that only has to be there.
+             "--host-resolver-rules=MAP * ~NOTFOUND, EXCLUDE 127.0.0.1", "--window-size=1024,768", "about:blank"};
         // Chromium's sandbox cannot run as root; as anyone else it stays on.
         if (::geteuid() == 0)
             arguments.insert(arguments.begin() + 1, "--no-sandbox");
@@ -266,8 +266,8 @@ public:
             }
             if (reply["id"].toInt() != id)
                 continue;
-            Check(!reply.contains("error"), method.toStdString() + " failed: " +
-                                                QJsonDocument(reply["error"].toObject()).toJson().toStdString());
+            Check(!reply.contains("error"),
+                  method.toStdString() + " failed: " + QJsonDocument(reply["error"].toObject()).toJson().toStdString());
             return reply["result"].toObject();
         }
     }
@@ -392,7 +392,8 @@ public:
     {
         browser_.Call("Target.setDiscoverTargets", {{"discover", true}});
         target_ = browser_.Call("Target.createTarget", {{"url", "about:blank"}})["targetId"].toString();
-        session_ = browser_.Call("Target.attachToTarget", {{"targetId", target_}, {"flatten", true}})["sessionId"].toString();
+        session_ =
+            browser_.Call("Target.attachToTarget", {{"targetId", target_}, {"flatten", true}})["sessionId"].toString();
         Call("Page.enable");
         Call("Runtime.enable");
         Call("Page.addScriptToEvaluateOnNewDocument", {{"source", CountTimers}});
@@ -414,10 +415,7 @@ public:
         return browser_.Call(method, params, session_);
     }
 
-    void Open(const std::string& query = "")
-    {
-        Call("Page.navigate", {{"url", QString::fromStdString(url_ + query)}});
-    }
+    void Open(const std::string& query = "") { Call("Page.navigate", {{"url", QString::fromStdString(url_ + query)}}); }
 
     QJsonValue Evaluate(const QString& expression)
     {
@@ -493,7 +491,8 @@ public:
     // A finger's tap, as a touch screen reports it.
     void Tap(int x, int y)
     {
-        Call("Input.dispatchTouchEvent", {{"type", "touchStart"}, {"touchPoints", QJsonArray{QJsonObject{{"x", x}, {"y", y}}}}});
+        Call("Input.dispatchTouchEvent",
+             {{"type", "touchStart"}, {"touchPoints", QJsonArray{QJsonObject{{"x", x}, {"y", y}}}}});
         Call("Input.dispatchTouchEvent", {{"type", "touchEnd"}, {"touchPoints", QJsonArray{}}});
     }
 
@@ -503,7 +502,11 @@ public:
         const QString code = letter == '\r' ? QString("Enter") : QString("Key") + key.toUpper();
         const int virtualKey = letter == '\r' ? 13 : key.toUpper().at(0).unicode();
         for (const char* type : {"keyDown", "keyUp"}) {
-            QJsonObject event{{"type", type}, {"key", letter == '\r' ? QString("Enter") : key}, {"code", code}, {"windowsVirtualKeyCode", virtualKey}, {"modifiers", alt ? 1 : 0}};
+            QJsonObject event{{"type", type},
+                              {"key", letter == '\r' ? QString("Enter") : key},
+                              {"code", code},
+                              {"windowsVirtualKeyCode", virtualKey},
+                              {"modifiers", alt ? 1 : 0}};
             if (QString(type) == "keyDown" && !alt)
                 event["text"] = letter == '\r' ? QString("\r") : key;
             Call("Input.dispatchKeyEvent", event);
@@ -606,7 +609,8 @@ public:
     }
 
     // The first board of a picture from among these, found wherever the page shows it.
-    void WaitForBoard(const std::vector<std::pair<std::string, Bitmap>>& pictures, const std::string& what, double timeout = 30)
+    void WaitForBoard(const std::vector<std::pair<std::string, Bitmap>>& pictures, const std::string& what,
+                      double timeout = 30)
     {
         std::optional<Board> found;
         Check(WaitUntil(timeout, [&] { return (found = FindBoard(page_.Shot(), pictures)).has_value(); }),
@@ -667,7 +671,8 @@ private:
     // A part of the client area as the page shows it, placed from the layout.
     Bitmap Client(int x, int y, int width, int height)
     {
-        return Crop(page_.Shot(), board_.x + (x - BoardLeft) * r_, board_.y + (y - BoardTop) * r_, width * r_, height * r_);
+        return Crop(page_.Shot(), board_.x + (x - BoardLeft) * r_, board_.y + (y - BoardTop) * r_, width * r_,
+                    height * r_);
     }
 
     Page& page_;
@@ -701,8 +706,7 @@ void ForgetTabEvents(Browser& browser)
             const QString m = e["method"].toString();
             return m == "Target.targetCreated" || m == "Target.targetInfoChanged" || m == "Target.targetDestroyed";
         },
-        0)) {
-    }
+        0)) {}
 }
 
 // The addresses of the tabs opened since the tab events were last forgotten, as each last
@@ -739,8 +743,7 @@ void Pick(Page& page, Game& game, const std::string& file)
     // A picker cancelled before is reported as opened too: that report is not this one's.
     const auto isOpened = [](const QJsonObject& e) { return e["method"].toString() == "Page.fileChooserOpened"; };
     page.browser().Drain();
-    while (page.browser().Event(isOpened, 0)) {
-    }
+    while (page.browser().Event(isOpened, 0)) {}
     page.Call("Page.setInterceptFileChooserDialog", {{"enabled", true}, {"cancel", file.empty()}});
     game.Menu(false, 'l');
     if (file.empty())
@@ -812,7 +815,8 @@ void CompareWithLinux(Page& page, const std::string& shots)
     mask(expected);
     Bitmap shown;
     if (WaitUntil(10, [&] {
-            shown = Crop(page.Shot(), int(main->inner[0] * r), int(main->inner[1] * r), expected.Width, expected.Height);
+            shown =
+                Crop(page.Shot(), int(main->inner[0] * r), int(main->inner[1] * r), expected.Width, expected.Height);
             mask(shown);
             return shown.Pixels == expected.Pixels;
         }))
@@ -904,7 +908,8 @@ void Play(const std::string& url, const std::string& assets, const std::string& 
           "View Instructions showed no instructions window");
     Check(help->titleBar && help->outer[3] > help->inner[3], "the instructions window has no frame of Qt's");
     const std::optional<PageWindow> under = page.Place(MainTitle);
-    Check(under && help->outer[0] > under->outer[0] && help->outer[0] + help->outer[2] < under->outer[0] + under->outer[2],
+    Check(under && help->outer[0] > under->outer[0] &&
+              help->outer[0] + help->outer[2] < under->outer[0] + under->outer[2],
           "the instructions window is not over the main window");
     // Its button "Close Window", from its layout: at (120, 320), 91 x 25.
     page.Click(int(help->inner[0]) + 120 + 45, int(help->inner[1]) + 320 + 12);
@@ -923,7 +928,8 @@ void Play(const std::string& url, const std::string& assets, const std::string& 
     game.Expect(game.Numbered(), "Show Tile Numbers from the Help menu");
     game.Menu(true, 't');
     game.Expect("Show Tile Numbers again");
-    Check(WaitUntil(3, [&] { return game.CheckSquare().Pixels == unticked.Pixels; }), "the check box is not unticked again");
+    Check(WaitUntil(3, [&] { return game.CheckSquare().Pixels == unticked.Pixels; }),
+          "the check box is not unticked again");
     Step("the tile numbers toggle by the check box and by the menu");
 
     std::printf("Load Picture...: the browser's picker\n");
@@ -987,20 +993,24 @@ void Play(const std::string& url, const std::string& assets, const std::string& 
     game.Expect(game.board().picture, "the winning click: the whole picture, its ninth tile included");
     Step("solved in " + std::to_string(clicks->size()) + " clicks: the whole picture");
     std::optional<PageWindow> box;
-    Check(WaitUntil(10, [&] { return (box = page.Place("Congratulations!")).has_value(); }), "no \"Congratulations!\" box after the win");
+    Check(WaitUntil(10, [&] { return (box = page.Place("Congratulations!")).has_value(); }),
+          "no \"Congratulations!\" box after the win");
     const double delay = SecondsSince(won);
     Check(box->titleBar && box->outer[3] > box->inner[3], "the congratulations box has no frame of Qt's");
     Check(delay >= 0.7, "the congratulations came " + std::to_string(delay) + " s after the win, before 750 ms");
     Step("\"Congratulations!\" after " + std::to_string(delay) + " s");
     page.Key('\r');
-    Check(WaitUntil(5, [&] { return !page.HasWindow("Congratulations!"); }), "Enter did not close the congratulations box");
+    Check(WaitUntil(5, [&] { return !page.HasWindow("Congratulations!"); }),
+          "Enter did not close the congratulations box");
     Bitmap banner;
     const auto shows = [&](auto test) { return std::any_of(banner.Pixels.begin(), banner.Pixels.end(), test); };
     Check(WaitUntil(5,
                     [&] {
                         banner = game.BannerEnd();
-                        return banner.Pixels != noBanner.Pixels && shows([](Colour c) { return (c & 0xFFFFFF) == 0xFFFFFF; }) &&
-                               shows([](Colour c) { return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40; });
+                        return banner.Pixels != noBanner.Pixels &&
+                               shows([](Colour c) { return (c & 0xFFFFFF) == 0xFFFFFF; }) && shows([](Colour c) {
+                                   return (c >> 16 & 0xFF) < 0x40 && (c >> 8 & 0xFF) < 0x40 && (c & 0xFF) < 0x40;
+                               });
                     }),
           "no banner after the congratulations box closed");
     Step("the banner shows");
@@ -1024,11 +1034,13 @@ void Play(const std::string& url, const std::string& assets, const std::string& 
     game.Menu(false, 'x');
     Check(WaitUntil(5, [&] { return page.Evaluate("!document.querySelector('#ended').hidden").toBool(); }),
           "after Exit the page does not say that the game has ended");
-    Check(page.Evaluate("document.querySelector('#screen') === null").toBool(), "after Exit the game's screen is still there");
+    Check(page.Evaluate("document.querySelector('#screen') === null").toBool(),
+          "after Exit the game's screen is still there");
     std::this_thread::sleep_for(std::chrono::milliseconds(1000));
     const int stopped = page.Evaluate("window.__timers").toInt();
     std::this_thread::sleep_for(std::chrono::milliseconds(2500));
-    Check(page.Evaluate("window.__timers").toInt() == stopped, "after Exit the program still asks for timers: its clock runs on");
+    Check(page.Evaluate("window.__timers").toInt() == stopped,
+          "after Exit the program still asks for timers: its clock runs on");
     Check(page.Evaluate("document.querySelector('#again').href").toString().toStdString() == url,
           "the page's Play again does not start the game again");
     Step("Exit ended the program: no timer since, the page says so and offers to play again");

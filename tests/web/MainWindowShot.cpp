@@ -38,8 +38,8 @@ int main(int argc, char* argv[])
             const QImage shot = frmMain->grab().toImage();
             const QSize expected = frmMain->size() * window->devicePixelRatio();
             if (shot.size() != expected)
-                std::fprintf(stderr, "the main window's shot is %d x %d, not %d x %d\n", shot.width(),
-                             shot.height(), expected.width(), expected.height());
+                std::fprintf(stderr, "the main window's shot is %d x %d, not %d x %d\n", shot.width(), shot.height(),
+                             expected.width(), expected.height());
             else if (shot.convertToFormat(QImage::Format_RGB32).save(file, "PNG"))
                 status = 0;
             QCoreApplication::quit();

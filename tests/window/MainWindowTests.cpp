@@ -233,7 +233,8 @@ void MainWindowTests::layout_data()
     QTest::addColumn<bool>("hidden");
     const QString banner = QStringLiteral("Select New Game from the menu to play again.");
     QTest::newRow("lblCopyright") << "frmMain" << QRect(200, 296, 292, 14)
-                                  << QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.") << false;
+                                  << QStringLiteral("Copyright \u00A9 2026 Quillmoor Studios. All rights reserved.")
+                                  << false;
     QTest::newRow("pnlVictoryMessage") << "frmMain" << QRect(64, 8, 385, 41) << "" << true;
     QTest::newRow("lblVictoryMessage") << "pnlVictoryMessage" << QRect(0, 0, 377, 25) << banner << false;
     QTest::newRow("Label3") << "pnlVictoryMessage" << QRect(-1, -1, 386, 26) << banner << false;
@@ -383,7 +384,8 @@ void MainWindowTests::boardFrameAndLogoPixels()
     for (int y = 0; y < place.height(); ++y)
         for (int x = 0; x < place.width(); ++x)
             if (x >= 146 || y >= 46)
-                QVERIFY2(shown.pixel(x, y) == beneath.pixel(x, y), qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
+                QVERIFY2(shown.pixel(x, y) == beneath.pixel(x, y),
+                         qPrintable(QStringLiteral("(%1, %2)").arg(x).arg(y)));
     QCOMPARE(beneath.pixel(150, 10), cl::Silver.rgb());
 }
 
@@ -396,9 +398,9 @@ void MainWindowTests::menu()
     QCOMPARE(Captions(frmMain->File1->Menu()), QStringList({"&New Game", "&Load Picture...", "-", "E&xit"}));
     QCOMPARE(Captions(frmMain->Help1->Menu()),
              QStringList({"View &Instructions", "View &ReadMe.txt", "-", "Show &Tile Numbers"}));
-    const QList<TMenuItem*> items{frmMain->NewGame2, frmMain->LoadPicture1, frmMain->N1, frmMain->Exit1,
-                                  frmMain->Instructions1, frmMain->ViewReadMetxt1, frmMain->N2,
-                                  frmMain->ShowTileNumbers1};
+    const QList<TMenuItem*> items{frmMain->NewGame2, frmMain->LoadPicture1,    frmMain->N1,
+                                  frmMain->Exit1,    frmMain->Instructions1,   frmMain->ViewReadMetxt1,
+                                  frmMain->N2,       frmMain->ShowTileNumbers1};
     const QList<QAction*> actions = frmMain->File1->Menu()->actions() + frmMain->Help1->Menu()->actions();
     for (int i = 0; i < items.size(); ++i) {
         QCOMPARE(items[i]->Action(), actions[i]);
@@ -660,8 +662,10 @@ void MainWindowTests::loadPictureDialog()
 
     // Cancel: the dialog opens on Images with the first choice of file type; nothing changes,
     // and the clock keeps running.
-    const QList<QStringList> expectedListings{
-        {"four.JPG", "one.jpg", "three.bmp", "two.jpeg"}, {"four.JPG", "one.jpg"}, {"two.jpeg"}, {"three.bmp"}};
+    const QList<QStringList> expectedListings{{"four.JPG", "one.jpg", "three.bmp", "two.jpeg"},
+                                              {"four.JPG", "one.jpg"},
+                                              {"two.jpeg"},
+                                              {"three.bmp"}};
     bool seen = false;
     QString directory, shownChoice;
     QStringList choices;
@@ -689,7 +693,8 @@ void MainWindowTests::loadPictureDialog()
         for (qsizetype i = 0; i < filters.size(); ++i) {
             dialog->selectNameFilter(filters[i]);
             // The folder is read in the background, its files coming in a few at a time.
-            static_cast<void>(QTest::qWaitFor([&] { return i < expectedListings.size() && listing() == expectedListings[i]; }, 5000));
+            static_cast<void>(
+                QTest::qWaitFor([&] { return i < expectedListings.size() && listing() == expectedListings[i]; }, 5000));
             listings << listing();
         }
         dialog->setDirectory(elsewhere.path());   // browsing elsewhere does not move the game
@@ -959,10 +964,7 @@ void MainWindowTests::previewIsMadeBetweenEvents()
         QVERIFY(!job.alive);
 }
 
-void MainWindowTests::picturesUnderFoldersNamedInBytes_data()
-{
-    AddByteFolderNameRows();
-}
+void MainWindowTests::picturesUnderFoldersNamedInBytes_data() { AddByteFolderNameRows(); }
 
 void MainWindowTests::picturesUnderFoldersNamedInBytes()
 {
@@ -972,10 +974,11 @@ void MainWindowTests::picturesUnderFoldersNamedInBytes()
     const std::string images = folder + "/Images";
     std::filesystem::create_directories(PathOfName(images));
     // QTemporaryDir cannot remove names that are not UTF-8.
-    const std::unique_ptr<const std::string, void (*)(const std::string*)> removed(&folder, [](const std::string* path) {
-        std::error_code error;
-        std::filesystem::remove_all(PathOfName(*path), error);
-    });
+    const std::unique_ptr<const std::string, void (*)(const std::string*)>
+        removed(&folder, [](const std::string* path) {
+            std::error_code error;
+            std::filesystem::remove_all(PathOfName(*path), error);
+        });
     // Two pictures Images/ holds: one drawn at random, its name not UTF-8, and one to choose.
     const auto save = [](const QImage& picture, const std::string& path) {
         QByteArray bytes;

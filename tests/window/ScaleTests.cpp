@@ -32,10 +32,7 @@ namespace {
 
 // Every pixel differs from its neighbours on all four sides (a one-pixel checkerboard in the
 // red channel) and tells its own place, so only a sample of every pixel shows it whole.
-QRgb DetailPixel(int x, int y)
-{
-    return qRgb(((x + y) % 2) * 128 + (x / 256) * 16 + y / 256, x % 256, y % 256);
-}
+QRgb DetailPixel(int x, int y) { return qRgb(((x + y) % 2) * 128 + (x / 256) * 16 + y / 256, x % 256, y % 256); }
 
 // The board pixel that device pixel index of the window shows along one axis, for a board made
 // at scale device pixels per layout pixel whose corner lies at device position corner (between
@@ -66,10 +63,7 @@ int InkRows(QWidget* widget)
 // draws the stand-in's 13-pixel glyphs at every size; there the game cannot tell that it should
 // take the substitute, and the checks of the substitute are left out (the program at 192 dpi is
 // checked on Windows' own platform by the end-to-end test under Wine).
-bool BitmapStandInListed()
-{
-    return !QFontDatabase::isScalable(QStringLiteral("MS Sans Serif"));
-}
+bool BitmapStandInListed() { return !QFontDatabase::isScalable(QStringLiteral("MS Sans Serif")); }
 
 bool FaceHasItsSize(const QFont& font, qreal ratio)
 {
@@ -116,7 +110,8 @@ class ScaleTests : public QObject {
         QVERIFY(right <= shot.width() && bottom <= shot.height());
         for (int Y = top; Y < bottom; ++Y)
             for (int X = left; X < right; ++X) {
-                const int boardX = BoardPixelShown(X, corner.x(), scale, ratio), boardY = BoardPixelShown(Y, corner.y(), scale, ratio);
+                const int boardX = BoardPixelShown(X, corner.x(), scale, ratio),
+                          boardY = BoardPixelShown(Y, corner.y(), scale, ratio);
                 QVERIFY(boardX >= 0 && boardX < width && boardY >= 0 && boardY < height);
                 const int cell = boardX / (107 * scale) + 3 * (boardY / (80 * scale));
                 const std::int8_t piece = GameState.Board[std::size_t(cell)];
@@ -213,7 +208,8 @@ void ScaleTests::pressesGoToTheCellDrawnUnderThem()
     const auto press = [&](int X, int Y) {
         // A window system reports the device pixel's corner, in layout pixels.
         const QPointF at((X - corner.x()) / ratio, (Y - corner.y()) / ratio);
-        QMouseEvent event(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        QMouseEvent event(QEvent::MouseButtonPress, at, grid->mapToGlobal(at), Qt::LeftButton, Qt::LeftButton,
+                          Qt::NoModifier);
         QApplication::sendEvent(grid, &event);
         return pressed;
     };
@@ -360,13 +356,14 @@ void ScaleTests::pictureDialogCanBeReadAndFitsTheScreen()
         frmMain->LoadPicture1->Action()->trigger();
         QVERIFY(seen);
         QVERIFY2(unreadable.isEmpty(), qPrintable(unreadable.join(QStringLiteral("; "))));
-        QVERIFY2(area.contains(frame), qPrintable(QStringLiteral("the dialog's frame %1, %2, %3 x %4 on a screen of %5 x %6")
-                                                      .arg(frame.x())
-                                                      .arg(frame.y())
-                                                      .arg(frame.width())
-                                                      .arg(frame.height())
-                                                      .arg(area.width())
-                                                      .arg(area.height())));
+        QVERIFY2(area.contains(frame),
+                 qPrintable(QStringLiteral("the dialog's frame %1, %2, %3 x %4 on a screen of %5 x %6")
+                                .arg(frame.x())
+                                .arg(frame.y())
+                                .arg(frame.width())
+                                .arg(frame.height())
+                                .arg(area.width())
+                                .arg(area.height())));
         ++checked;
     }
     frmMain->windowHandle()->setScreen(home);

@@ -131,10 +131,7 @@ private:
 };
 
 // The current folder as the system names it.
-QByteArray CurrentFolderBytes()
-{
-    return QByteArray::fromStdString(std::filesystem::current_path().native());
-}
+QByteArray CurrentFolderBytes() { return QByteArray::fromStdString(std::filesystem::current_path().native()); }
 #endif
 
 // What a launch must leave alone: the board, the counters, the clock and the window.
@@ -275,7 +272,8 @@ void SecondaryWindowsTests::splashPicturePixels()
             if (pixel == stored.pixel(x, y))
                 continue;
             if (!label.contains(x, y) || pixel != cl::White.rgb())
-                QFAIL(qPrintable(QStringLiteral("pixel (%1, %2) is neither the picture's nor a white letter's").arg(x).arg(y)));
+                QFAIL(qPrintable(
+                    QStringLiteral("pixel (%1, %2) is neither the picture's nor a white letter's").arg(x).arg(y)));
             ++white;
         }
     QVERIFY2(white > 100, "no copyright line on the picture");
@@ -347,15 +345,16 @@ void SecondaryWindowsTests::instructionsFromTheHelpMenu()
     QVERIFY(QTest::qWaitForWindowActive(window));
     QCOMPARE(window->frameGeometry().size(), QSize(332, 356));
     const QPointF off = QRectF(window->frameGeometry()).center() - QRectF(frmMain->frameGeometry()).center();
-    QVERIFY2(std::abs(off.x()) <= 0.5 && std::abs(off.y()) <= 0.5, qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
+    QVERIFY2(std::abs(off.x()) <= 0.5 && std::abs(off.y()) <= 0.5,
+             qPrintable(QStringLiteral("%1, %2").arg(off.x()).arg(off.y())));
     QCOMPARE(window->focusWidget(), window->Memo1);
     QTest::keyClick(window->Memo1, Qt::Key_Tab);
     QCOMPARE(window->focusWidget(), window->btnClose);
     window->Memo1->setFocus();
 
     // Esc closes nothing, from any control; Enter in the text does not press the button.
-    for (QWidget* target : {static_cast<QWidget*>(window->Memo1), static_cast<QWidget*>(window->btnClose),
-                            static_cast<QWidget*>(window)})
+    for (QWidget* target :
+         {static_cast<QWidget*>(window->Memo1), static_cast<QWidget*>(window->btnClose), static_cast<QWidget*>(window)})
         QTest::keyClick(target, Qt::Key_Escape);
     QTest::keyClick(window->Memo1, Qt::Key_Return);
     QTest::qWait(50);
@@ -455,7 +454,9 @@ void SecondaryWindowsTests::instructionsText()
     QCOMPARE(lines[61], QString());
 
     // What each section is about.
-    const auto section = [&](int first, int last) { return lines.mid(first - 1, last - first + 1).join(QLatin1Char(' ')); };
+    const auto section = [&](int first, int last) {
+        return lines.mid(first - 1, last - first + 1).join(QLatin1Char(' '));
+    };
     QVERIFY(section(15, 20).contains(QStringLiteral("New Game")));
     QVERIFY(section(15, 20).contains(QStringLiteral("five")));
     QVERIFY(section(23, 31).contains(QStringLiteral("left mouse button")));
@@ -537,8 +538,8 @@ void SecondaryWindowsTests::instructionsFirstShowingStaysOnTheScreen()
     QCOMPARE(mainFrame.topLeft(), mainAt);
     QCOMPARE(shown.size(), QSize(332, 356));
     // Twice the centres, so that the comparison stays in whole pixels.
-    const QPoint centred = mainFrame.topLeft() * 2 + QPoint(mainFrame.width(), mainFrame.height()) -
-                           QPoint(shown.width(), shown.height());
+    const QPoint centred =
+        mainFrame.topLeft() * 2 + QPoint(mainFrame.width(), mainFrame.height()) - QPoint(shown.width(), shown.height());
     QCOMPARE(shown.x() == 0, leftClamped);
     QCOMPARE(shown.y() == 0, topClamped);
     if (!leftClamped)
@@ -647,17 +648,15 @@ void SecondaryWindowsTests::shellLaunchFailuresAreSilent()
         // No opener at all.
         NoOpener none;
         InFolder inside(QFile::encodeName(folder.path()).toStdString());
-        WriteFile(QStringLiteral("Quillmoor Studios.url"), "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n");
+        WriteFile(QStringLiteral("Quillmoor Studios.url"),
+                  "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n");
         frmMain->ViewReadMetxt1->Action()->trigger();
         ClickWebLink();
         CheckUntouched(before);
     }
 }
 
-void SecondaryWindowsTests::launchesFromFoldersNamedInBytes_data()
-{
-    AddByteFolderNameRows();
-}
+void SecondaryWindowsTests::launchesFromFoldersNamedInBytes_data() { AddByteFolderNameRows(); }
 
 void SecondaryWindowsTests::launchesFromFoldersNamedInBytes()
 {
@@ -669,7 +668,8 @@ void SecondaryWindowsTests::launchesFromFoldersNamedInBytes()
     // Each shortcut names its own folder, so the address shows which file was read.
     const QByteArray address = "https://www.quillmoorstudios.com/" + name.toHex();
     std::ofstream(folder.toStdString() + "/ReadMe.txt") << "Pictaria\n";
-    std::ofstream(folder.toStdString() + "/Quillmoor Studios.url") << "[InternetShortcut]\r\nURL=" << address.toStdString() << "\r\n";
+    std::ofstream(folder.toStdString() + "/Quillmoor Studios.url")
+        << "[InternetShortcut]\r\nURL=" << address.toStdString() << "\r\n";
 
     FakeOpener opener;
     const GameSnapshot before = GameSnapshot::Take();

@@ -98,7 +98,8 @@ ChildRun FinishChild(QProcess* child)
             else if (name == QLatin1String("splashTimer"))
                 sample.splashTimerOn = value == QLatin1String("on");
             else if (name == QLatin1String("splashAt"))
-                sample.splashAt = QPoint(value.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
+                sample.splashAt =
+                    QPoint(value.section(QLatin1Char(','), 0, 0).toInt(), value.section(QLatin1Char(','), 1).toInt());
         }
         run.samples << sample;
     }
@@ -215,7 +216,8 @@ void StartUpTests::splashArguments()
     QVERIFY(child);
     const ChildRun run = FinishChild(child);
     QVERIFY2(run.status == 0 && run.output.contains(QStringLiteral("WinMain returned 0")), qPrintable(Describe(run)));
-    QVERIFY2(run.output.contains(QStringLiteral("application: Pictaria|Quillmoor Studios|" PICTARIA_VERSION)), qPrintable(Describe(run)));
+    QVERIFY2(run.output.contains(QStringLiteral("application: Pictaria|Quillmoor Studios|" PICTARIA_VERSION)),
+             qPrintable(Describe(run)));
     QVERIFY2(!run.samples.isEmpty(), qPrintable(Describe(run)));
 
     qsizetype first = 0;
@@ -307,11 +309,12 @@ void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt_data()
     QTest::newRow("3.bmp missing") << true << QByteArray() << QStringLiteral("Cannot open file Images/Numbers/3.bmp.")
                                    << QStringLiteral("110000000") << QStringLiteral("1,2")
                                    << QStringLiteral("Images/board.bmp");
-    QTest::newRow("3.bmp a text file") << true << QByteArray("not a bitmap\n") << QStringLiteral("Bitmap image is not valid.")
-                                       << QStringLiteral("110000000") << QStringLiteral("1,2")
-                                       << QStringLiteral("Images/board.bmp");
+    QTest::newRow("3.bmp a text file") << true << QByteArray("not a bitmap\n")
+                                       << QStringLiteral("Bitmap image is not valid.") << QStringLiteral("110000000")
+                                       << QStringLiteral("1,2") << QStringLiteral("Images/board.bmp");
     // The first overlay fails inside the creation event, and there is no picture to play.
-    QTest::newRow("no Images folder") << false << QByteArray() << QStringLiteral("Cannot open file Images/Numbers/1.bmp.")
+    QTest::newRow("no Images folder") << false << QByteArray()
+                                      << QStringLiteral("Cannot open file Images/Numbers/1.bmp.")
                                       << QStringLiteral("000000000") << QString() << QString();
 }
 
@@ -330,7 +333,8 @@ void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
         for (int digit = 1; digit <= 9; ++digit) {
             const QString name = QStringLiteral("%1.bmp").arg(digit);
             if (digit != 3)
-                QVERIFY(QFile::copy(QDir::current().filePath(QStringLiteral("Images/Numbers/") + name), numbers.filePath(name)));
+                QVERIFY(QFile::copy(QDir::current().filePath(QStringLiteral("Images/Numbers/") + name),
+                                    numbers.filePath(name)));
         }
         if (!third.isNull()) {
             QFile text(numbers.filePath(QStringLiteral("3.bmp")));
@@ -346,7 +350,8 @@ void StartUpTests::failedOverlayIsShownAndTheGamePlaysWithoutIt()
 
     const ChildRun run = FinishChild(StartChild(QStringLiteral("overlays"), {}, folder.path()));
     const auto expect = [&](const QString& line) {
-        QVERIFY2(run.output.contains(line + QLatin1Char('\n')), qPrintable(QStringLiteral("no \"%1\" in %2").arg(line, Describe(run))));
+        QVERIFY2(run.output.contains(line + QLatin1Char('\n')),
+                 qPrintable(QStringLiteral("no \"%1\" in %2").arg(line, Describe(run))));
     };
     QCOMPARE(run.status, 0);
     // The standard error box, then the window opens on a game with the folder's picture, if any.
@@ -373,7 +378,8 @@ void StartUpTests::sessionWritesNothing()
     const QDir base(root.path());
     for (const char* folder : {"home", "game/Images/Numbers", "elsewhere", "bin", "records", "runtime"})
         QVERIFY(base.mkpath(QString::fromLatin1(folder)));
-    QVERIFY(QFile::setPermissions(base.filePath(QStringLiteral("runtime")), QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
+    QVERIFY(QFile::setPermissions(base.filePath(QStringLiteral("runtime")),
+                                  QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner));
     const QString home = base.filePath(QStringLiteral("home"));
     const QString game = base.filePath(QStringLiteral("game"));
     for (const QString& name : QDir(QStringLiteral("Images")).entryList(QDir::Files))
@@ -400,8 +406,9 @@ void StartUpTests::sessionWritesNothing()
     variables.insert(QStringLiteral("XDG_DATA_HOME"), home + QStringLiteral("/.local/share"));
     variables.insert(QStringLiteral("XDG_STATE_HOME"), home + QStringLiteral("/.local/state"));
     variables.insert(QStringLiteral("XDG_RUNTIME_DIR"), base.filePath(QStringLiteral("runtime")));
-    variables.insert(QStringLiteral("PATH"), base.filePath(QStringLiteral("bin")) + QLatin1Char(':') +
-                                                 QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
+    variables.insert(QStringLiteral("PATH"),
+                     base.filePath(QStringLiteral("bin")) + QLatin1Char(':') +
+                         QProcessEnvironment::systemEnvironment().value(QStringLiteral("PATH")));
     variables.insert(QStringLiteral("SESSION_RECORDS"), base.filePath(QStringLiteral("records")));
     variables.insert(QStringLiteral("SESSION_ELSEWHERE"), base.filePath(QStringLiteral("elsewhere")));
 
@@ -417,7 +424,8 @@ void StartUpTests::sessionWritesNothing()
         QStringLiteral("launches: 2"),
     };
     for (const QString& step : steps)
-        QVERIFY2(run.output.contains(step + QLatin1Char('\n')), qPrintable(QStringLiteral("no \"%1\" in %2").arg(step, Describe(run))));
+        QVERIFY2(run.output.contains(step + QLatin1Char('\n')),
+                 qPrintable(QStringLiteral("no \"%1\" in %2").arg(step, Describe(run))));
 
     const QStringList after = Listing(home) + Listing(game);
     QStringList changes;
@@ -458,7 +466,8 @@ void StartUpTests::commandLineReachesOnlyTheProgram_data()
     QTest::newRow("-session") << QStringList{"-session", "abc_1"} << QStringList() << QStringList();
     QTest::newRow("-widgetcount") << QStringList{"-widgetcount"} << QStringList() << QStringList();
     QTest::newRow("-reverse, then -splash") << QStringList{"-reverse", "-splash"} << QStringList() << QStringList();
-    QTest::newRow("-splash, then -reverse") << QStringList{"-splash", "-reverse"} << QStringList() << QStringList{"splash=1"};
+    QTest::newRow("-splash, then -reverse")
+        << QStringList{"-splash", "-reverse"} << QStringList() << QStringList{"splash=1"};
     // The desktop's settings for every program still reach the platform.
     QTest::newRow("QT_QPA_PLATFORM") << QStringList() << QStringList{"QT_QPA_PLATFORM=minimal"}
                                      << QStringList{"platform=minimal"};
@@ -479,7 +488,8 @@ void StartUpTests::commandLineReachesOnlyTheProgram()
     for (QString& argument : arguments)
         argument.replace(QStringLiteral("STYLESHEET"), styleSheet);
     QProcessEnvironment plainEnvironment;
-    plainEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"), QStringLiteral("default.debug=true"));   // for -widgetcount
+    plainEnvironment.insert(QStringLiteral("QT_LOGGING_RULES"),
+                            QStringLiteral("default.debug=true"));   // for -widgetcount
     QProcessEnvironment environment = plainEnvironment;
     for (const QString& variable : std::as_const(variables))
         environment.insert(variable.section(QLatin1Char('='), 0, 0), variable.section(QLatin1Char('='), 1));
@@ -571,37 +581,41 @@ static int RunAsProgram(const QByteArray& mode)
                 firstBoardSeen = true;
             });
         PollUntil(
-            20, [=] { return box->seen && firstBoardSeen && frmMain && frmMain->isActiveWindow(); }, [=] {
-            std::printf("box: %s|%s|%s|%d\n", qPrintable(box->title), qPrintable(box->text),
-                        box->icon == QMessageBox::Critical ? "critical" : "other", int(box->buttons));
-            std::printf("picture: %s\n", GameState.CurrentPicturePath.c_str());
-            QString made;
-            for (const Bitmap& overlay : GameState.NumberBitmaps)
-                made += overlay.Width > 0 ? QLatin1Char('1') : QLatin1Char('0');
-            std::printf("overlays made: %s\n", qPrintable(made));
+            20, [=] { return box->seen && firstBoardSeen && frmMain && frmMain->isActiveWindow(); },
+            [=] {
+                std::printf("box: %s|%s|%s|%d\n", qPrintable(box->title), qPrintable(box->text),
+                            box->icon == QMessageBox::Critical ? "critical" : "other", int(box->buttons));
+                std::printf("picture: %s\n", GameState.CurrentPicturePath.c_str());
+                QString made;
+                for (const Bitmap& overlay : GameState.NumberBitmaps)
+                    made += overlay.Width > 0 ? QLatin1Char('1') : QLatin1Char('0');
+                std::printf("overlays made: %s\n", qPrintable(made));
 
-            // The pieces whose cells change when the numbers are switched on.
-            const QImage plain = frmMain->imgGameGrid->Picture();
-            frmMain->chkShowNumbers->SetChecked(true);
-            const QImage numbered = frmMain->imgGameGrid->Picture();
-            QStringList drawn;
-            for (int cell = 0; cell < CellCount; ++cell) {
-                const std::int8_t piece = GameState.Board[std::size_t(cell)];
-                const QRect place(CellLeft(cell % GridColumns), CellTop(cell / GridColumns), TileWidth, TileHeight);
-                if (piece != BlankCell && plain.copy(place) != numbered.copy(place))
-                    drawn << QString::number(piece + 1);
-            }
-            drawn.sort();
-            std::printf("numbers drawn on pieces: %s\n", qPrintable(drawn.join(QLatin1Char(','))));
+                // The pieces whose cells change when the numbers are switched on.
+                const QImage plain = frmMain->imgGameGrid->Picture();
+                frmMain->chkShowNumbers->SetChecked(true);
+                const QImage numbered = frmMain->imgGameGrid->Picture();
+                QStringList drawn;
+                for (int cell = 0; cell < CellCount; ++cell) {
+                    const std::int8_t piece = GameState.Board[std::size_t(cell)];
+                    const QRect place(CellLeft(cell % GridColumns), CellTop(cell / GridColumns), TileWidth, TileHeight);
+                    if (piece != BlankCell && plain.copy(place) != numbered.copy(place))
+                        drawn << QString::number(piece + 1);
+                }
+                drawn.sort();
+                std::printf("numbers drawn on pieces: %s\n", qPrintable(drawn.join(QLatin1Char(','))));
 
-            int blank = 0;
-            while (GameState.Board[std::size_t(blank)] != BlankCell)
-                ++blank;
-            const int above = blank - GridColumns;
-            QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {},
-                              QPoint(CellLeft(above % GridColumns) + TileWidth / 2, CellTop(above / GridColumns) + TileHeight / 2));
-            std::printf("moves: %u, clock %s\n", GameState.MoveCount, frmMain->tGameTimer->Enabled() ? "on" : "off");
-            frmMain->close(); });
+                int blank = 0;
+                while (GameState.Board[std::size_t(blank)] != BlankCell)
+                    ++blank;
+                const int above = blank - GridColumns;
+                QTest::mouseClick(frmMain->imgGameGrid, Qt::LeftButton, {},
+                                  QPoint(CellLeft(above % GridColumns) + TileWidth / 2,
+                                         CellTop(above / GridColumns) + TileHeight / 2));
+                std::printf("moves: %u, clock %s\n", GameState.MoveCount,
+                            frmMain->tGameTimer->Enabled() ? "on" : "off");
+                frmMain->close();
+            });
     } else if (mode == "close") {
         PollUntil(
             20, [] { return frmMain && frmMain->isActiveWindow(); }, [] { frmMain->close(); });
@@ -643,47 +657,49 @@ static int RunAsProgram(const QByteArray& mode)
     } else if (mode == "session") {
         // A whole session, each step written out once it is done, ended by Exit.
         PollUntil(
-            20, [] { return frmMain && frmMain->isActiveWindow(); }, [] {
-            const QString elsewhere = qEnvironmentVariable("SESSION_ELSEWHERE");
-            bool seen = false;
-            QString openedOn;
-            AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
-                openedOn = dialog->directory().absolutePath();
-                for (const QString& folder : {elsewhere, QDir::homePath(), QDir::rootPath()}) {
-                    dialog->setDirectory(folder);
-                    QTest::qWait(200);   // the folder is read and shown
+            20, [] { return frmMain && frmMain->isActiveWindow(); },
+            [] {
+                const QString elsewhere = qEnvironmentVariable("SESSION_ELSEWHERE");
+                bool seen = false;
+                QString openedOn;
+                AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+                    openedOn = dialog->directory().absolutePath();
+                    for (const QString& folder : {elsewhere, QDir::homePath(), QDir::rootPath()}) {
+                        dialog->setDirectory(folder);
+                        QTest::qWait(200);   // the folder is read and shown
+                    }
+                    dialog->reject();
+                });
+                frmMain->LoadPicture1->Action()->trigger();
+                if (seen)
+                    std::printf("dialog opened on %s, browsed and cancelled\n", qPrintable(openedOn));
+
+                seen = false;
+                AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
+                    dialog->setDirectory(elsewhere);
+                    if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
+                        name->setText(QStringLiteral("chosen.bmp"));   // as a player types it
+                    static_cast<QDialog*>(dialog)->accept();           // as the Open button does
+                });
+                frmMain->LoadPicture1->Action()->trigger();
+                std::printf("picture chosen: %s\n", GameState.CurrentPicturePath.c_str());
+
+                frmMain->NewGame2->Action()->trigger();
+                std::printf("new game\n");
+                frmMain->Instructions1->Action()->trigger();
+                if (QTest::qWaitForWindowExposed(frmInstructions)) {
+                    QTest::mouseClick(frmInstructions->btnClose, Qt::LeftButton);
+                    if (frmInstructions->isHidden())
+                        std::printf("instructions shown and closed\n");
                 }
-                dialog->reject();
+                frmMain->ViewReadMetxt1->Action()->trigger();
+                QTest::mouseClick(frmMain->lblQuillmoorURL, Qt::LeftButton, {}, QPoint(20, 6));
+                const QDir records(qEnvironmentVariable("SESSION_RECORDS"));
+                static_cast<void>(QTest::qWaitFor([&] { return records.entryList(QDir::Files).size() >= 2; }, 10000));
+                std::printf("launches: %lld\n", qlonglong(records.entryList(QDir::Files).size()));
+                std::fflush(stdout);
+                frmMain->Exit1->Action()->trigger();
             });
-            frmMain->LoadPicture1->Action()->trigger();
-            if (seen)
-                std::printf("dialog opened on %s, browsed and cancelled\n", qPrintable(openedOn));
-
-            seen = false;
-            AnswerNextFileDialog(&seen, [&](QFileDialog* dialog) {
-                dialog->setDirectory(elsewhere);
-                if (auto* name = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit")))
-                    name->setText(QStringLiteral("chosen.bmp"));   // as a player types it
-                static_cast<QDialog*>(dialog)->accept();   // as the Open button does
-            });
-            frmMain->LoadPicture1->Action()->trigger();
-            std::printf("picture chosen: %s\n", GameState.CurrentPicturePath.c_str());
-
-            frmMain->NewGame2->Action()->trigger();
-            std::printf("new game\n");
-            frmMain->Instructions1->Action()->trigger();
-            if (QTest::qWaitForWindowExposed(frmInstructions)) {
-                QTest::mouseClick(frmInstructions->btnClose, Qt::LeftButton);
-                if (frmInstructions->isHidden())
-                    std::printf("instructions shown and closed\n");
-            }
-            frmMain->ViewReadMetxt1->Action()->trigger();
-            QTest::mouseClick(frmMain->lblQuillmoorURL, Qt::LeftButton, {}, QPoint(20, 6));
-            const QDir records(qEnvironmentVariable("SESSION_RECORDS"));
-            static_cast<void>(QTest::qWaitFor([&] { return records.entryList(QDir::Files).size() >= 2; }, 10000));
-            std::printf("launches: %lld\n", qlonglong(records.entryList(QDir::Files).size()));
-            std::fflush(stdout);
-            frmMain->Exit1->Action()->trigger(); });
     }
 
     const int status = WinMain();

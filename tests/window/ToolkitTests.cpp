@@ -76,10 +76,7 @@ protected:
     }
 };
 
-QImage Grab(QWidget* widget)
-{
-    return widget->grab().toImage().convertToFormat(QImage::Format_RGB32);
-}
+QImage Grab(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
 
 // A silver parent, as every control of the program stands on one.
 QWidget* SilverParent(QWidget* owner, QSize size)
@@ -141,10 +138,10 @@ void ToolkitTests::exceptionText_data()
     QTest::addColumn<QByteArray>("message");
     QTest::addColumn<QByteArray>("shown");
     QTest::newRow("empty stays empty") << QByteArray("") << QByteArray("");
-    QTest::newRow("letter gets a full stop") << QByteArray("Cannot open file Images/Numbers/3.bmp")
-                                             << QByteArray("Cannot open file Images/Numbers/3.bmp.");
-    QTest::newRow("full stop kept single") << QByteArray("Bitmap image is not valid.")
-                                           << QByteArray("Bitmap image is not valid.");
+    QTest::newRow("letter gets a full stop")
+        << QByteArray("Cannot open file Images/Numbers/3.bmp") << QByteArray("Cannot open file Images/Numbers/3.bmp.");
+    QTest::newRow("full stop kept single")
+        << QByteArray("Bitmap image is not valid.") << QByteArray("Bitmap image is not valid.");
     QTest::newRow("'!' sorts before '.'") << QByteArray("Failed!") << QByteArray("Failed!");
     QTest::newRow("'-' sorts before '.'") << QByteArray("a-") << QByteArray("a-");
     QTest::newRow("')' sorts before '.'") << QByteArray("(x)") << QByteArray("(x)");
@@ -614,15 +611,13 @@ void ToolkitTests::bevelsAreEtched()
         for (int x = 0; x < 20; ++x) {
             const bool onShadow = (x <= 18 && y <= 8) && (x == 0 || x == 18 || y == 0 || y == 8);
             const bool onHighlight = (x >= 1 && y >= 1) && (x == 1 || x == 19 || y == 1 || y == 9);
-            const QRgb expected = onShadow ? shadow : onHighlight ? highlight
-                                                                  : silver;
+            const QRgb expected = onShadow ? shadow : onHighlight ? highlight : silver;
             QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("frame pixel (%1, %2)").arg(x).arg(y)));
         }
     // The bottom line: shadow on the last but one row, highlight on the last, across the width.
     for (int y = 12; y < 18; ++y)
         for (int x = 0; x < 25; ++x) {
-            const QRgb expected = y == 16 ? shadow : y == 17 ? highlight
-                                                             : silver;
+            const QRgb expected = y == 16 ? shadow : y == 17 ? highlight : silver;
             QVERIFY2(shown.pixel(x, y) == expected, qPrintable(QStringLiteral("line pixel (%1, %2)").arg(x).arg(y)));
         }
 }
@@ -636,12 +631,12 @@ void ToolkitTests::shellPathMapsToTheRealPath_data()
     QTest::newRow("blanks stay one path") << QByteArray("\"/home/ann/My Games\\Quillmoor Studios.url\"")
                                           << QByteArray("/home/ann/My Games/Quillmoor Studios.url");
     // Backslashes and quotes that belong to the folder's own name stay as they are.
-    QTest::newRow("backslash in the folder name") << QByteArray("\"/home/ann/a\\b\\ReadMe.txt\"")
-                                                  << QByteArray("/home/ann/a\\b/ReadMe.txt");
-    QTest::newRow("folder name ending in a backslash") << QByteArray("\"/home/ann/x\\\\ReadMe.txt\"")
-                                                       << QByteArray("/home/ann/x\\/ReadMe.txt");
-    QTest::newRow("quotes in the folder name") << QByteArray("\"/home/ann/\"q\"\\ReadMe.txt\"")
-                                               << QByteArray("/home/ann/\"q\"/ReadMe.txt");
+    QTest::newRow("backslash in the folder name")
+        << QByteArray("\"/home/ann/a\\b\\ReadMe.txt\"") << QByteArray("/home/ann/a\\b/ReadMe.txt");
+    QTest::newRow("folder name ending in a backslash")
+        << QByteArray("\"/home/ann/x\\\\ReadMe.txt\"") << QByteArray("/home/ann/x\\/ReadMe.txt");
+    QTest::newRow("quotes in the folder name")
+        << QByteArray("\"/home/ann/\"q\"\\ReadMe.txt\"") << QByteArray("/home/ann/\"q\"/ReadMe.txt");
     // The root already ends in a separator: no second one.
     QTest::newRow("root folder") << QByteArray("\"/\\ReadMe.txt\"") << QByteArray("/ReadMe.txt");
     QTest::newRow("not quoted") << QByteArray("/srv/game\\ReadMe.txt") << QByteArray("/srv/game/ReadMe.txt");
@@ -659,20 +654,22 @@ void ToolkitTests::internetShortcutAddress_data()
     QTest::addColumn<QByteArray>("content");
     QTest::addColumn<QString>("address");
     const QString site = QStringLiteral("https://www.quillmoorstudios.com/");
-    QTest::newRow("CRLF lines") << QByteArray("[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n") << site;
-    QTest::newRow("LF lines, no final break") << QByteArray("[InternetShortcut]\nURL=https://www.quillmoorstudios.com/")
-                                              << site;
+    QTest::newRow("CRLF lines") << QByteArray("[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n")
+                                << site;
+    QTest::newRow("LF lines, no final break")
+        << QByteArray("[InternetShortcut]\nURL=https://www.quillmoorstudios.com/") << site;
     QTest::newRow("byte order mark, other keys first")
         << QByteArray("\xEF\xBB\xBF[InternetShortcut]\r\nIconIndex=0\r\nURL=https://www.quillmoorstudios.com/\r\n")
         << site;
-    QTest::newRow("names in any case, blanks around") << QByteArray("[internetshortcut]\n  url = http://quillmoor.test/a?b=1 \n")
-                                                      << QStringLiteral("http://quillmoor.test/a?b=1");
+    QTest::newRow("names in any case, blanks around")
+        << QByteArray("[internetshortcut]\n  url = http://quillmoor.test/a?b=1 \n")
+        << QStringLiteral("http://quillmoor.test/a?b=1");
     QTest::newRow("the section after another one")
         << QByteArray("[DEFAULT]\r\nBASEURL=https://elsewhere.test/\r\nURL=https://elsewhere.test/\r\n"
                       "[InternetShortcut]\r\nURL=https://www.quillmoorstudios.com/\r\n")
         << site;
-    QTest::newRow("only in its own section") << QByteArray("URL=https://www.quillmoorstudios.com/\n[Other]\nURL=https://x.test/\n")
-                                             << QString();
+    QTest::newRow("only in its own section")
+        << QByteArray("URL=https://www.quillmoorstudios.com/\n[Other]\nURL=https://x.test/\n") << QString();
     QTest::newRow("characters a shell would read are encoded")
         << QByteArray("[InternetShortcut]\nURL=https://x.test/a b/`id`\"q\"\n")
         << QStringLiteral("https://x.test/a%20b/%60id%60%22q%22");
@@ -845,7 +842,8 @@ void ToolkitTests::shippedStandInTakesANameOfItsOwn()
     const QByteArray standIn = read(STAND_IN_FONT_FILE), liberation = read(LIBERATION_FONT_FILE);
     QVERIFY2(!standIn.isEmpty() && !liberation.isEmpty(), "the faces of fonts-wine and fonts-liberation2");
 
-    const QByteArray renamed = WithFamilyName(standIn, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans"));
+    const QByteArray renamed =
+        WithFamilyName(standIn, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans"));
     QCOMPARE(renamed.size(), standIn.size());
     const int id = QFontDatabase::addApplicationFontFromData(renamed);
     QVERIFY(id >= 0);
@@ -861,7 +859,8 @@ void ToolkitTests::shippedStandInTakesANameOfItsOwn()
     QVERIFY(WithFamilyName(liberation, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans")).isEmpty());
     QVERIFY(WithFamilyName(standIn, QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria")).isEmpty());
     for (const qsizetype size : {qsizetype(0), qsizetype(11), qsizetype(200)})
-        QVERIFY(WithFamilyName(standIn.left(size), QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans")).isEmpty());
+        QVERIFY(WithFamilyName(standIn.left(size), QStringLiteral("MS Sans Serif"), QStringLiteral("Pictaria Sans"))
+                    .isEmpty());
 }
 
 int main(int argc, char* argv[])

@@ -32,13 +32,15 @@ int WINAPI WinMain(HINSTANCE, HINSTANCE, LPSTR, int)
 
     std::wstring folder = arguments[0];
     wchar_t self[32768];
-    if (const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self))); length > 0 && length < std::size(self))
+    if (const DWORD length = GetModuleFileNameW(nullptr, self, DWORD(std::size(self)));
+        length > 0 && length < std::size(self))
         folder = self;
     folder.erase(folder.find_last_of(L"\\/") + 1);
     const std::wstring id = std::to_wstring(GetCurrentProcessId());
     const std::wstring part = folder + L"runs\\part." + id;
 
-    const HANDLE file = CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
+    const HANDLE file =
+        CreateFileW(part.c_str(), GENERIC_WRITE, 0, nullptr, CREATE_NEW, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (file == INVALID_HANDLE_VALUE)
         return 3;
     DWORD written = 0;

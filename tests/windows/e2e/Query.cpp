@@ -32,8 +32,7 @@ std::string Utf8(const std::wstring& text)
     WideCharToMultiByte(CP_UTF8, 0, text.data(), int(text.size()), bytes.data(), size, nullptr, nullptr);
     std::string shown;
     for (const char c : bytes)
-        shown += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r")
-                                                            : std::string(1, c);
+        shown += c == '\n' ? std::string("\\n") : c == '\r' ? std::string("\\r") : std::string(1, c);
     return shown;
 }
 
@@ -177,8 +176,9 @@ int wmain(int argc, wchar_t* argv[])
         return 0;
     }
     if (command == L"window") {
-        std::printf("window %p class %s owner %p exstyle %lx\n", static_cast<void*>(window), Utf8(ClassOf(window)).c_str(),
-                    static_cast<void*>(GetWindow(window, GW_OWNER)), GetWindowLongW(window, GWL_EXSTYLE));
+        std::printf("window %p class %s owner %p exstyle %lx\n", static_cast<void*>(window),
+                    Utf8(ClassOf(window)).c_str(), static_cast<void*>(GetWindow(window, GW_OWNER)),
+                    GetWindowLongW(window, GWL_EXSTYLE));
     } else if (command == L"controls") {
         for (HWND child : Descendants(window))
             std::printf("control %d class %s style %lx visible %d icon %d text %s\n", GetDlgCtrlID(child),
