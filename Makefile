@@ -48,7 +48,12 @@ FORMAT_MAJOR = $(shell $(CLANG_FORMAT) --version 2>/dev/null | grep -oE 'version
 format: setup
 	@$(CLANG_FORMAT) -i $(SOURCES)
 
+# No line of C++ over 120 columns, counted in characters, whatever clang-format's version:
+# clang-format keeps the code within them, and comments are wrapped by hand.
 format-check: setup
+	@if LC_ALL=C.UTF-8 grep -nE '^.{121,}' $(SOURCES); then \
+	  echo "format-check: the lines above are over 120 columns"; exit 1; \
+	fi
 	@if [ "$(FORMAT_MAJOR)" != 14 ]; then \
 	  echo "format-check: the layout is clang-format 14's; $(CLANG_FORMAT) is version $(FORMAT_MAJOR), so it is not checked here"; \
 	else \
