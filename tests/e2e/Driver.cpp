@@ -1177,9 +1177,15 @@ void SystemPictureDialog(XScreen& x, const std::string& path, const std::string&
               "the picture dialog is of class " + dialog->windowClass + ", not the system's #32770");
         Check(dialog->owner == mainWindow->handle, "the picture dialog is not owned by the main window");
         Check(WaitUntil(5, [&] { return items() == images; }), "the dialog does not start in Images, " + use);
-        const std::vector<std::string> types = AskWindows({"combo", Title, FileTypes});
-        Check(!types.empty() && types[0] == "combo 4 0",
-              "the dialog does not offer four file types with the first chosen, " + use);
+        // The list of types may be filled a moment after the folder's files are listed.
+        std::vector<std::string> types;
+        Check(WaitUntil(5,
+                        [&] {
+                            types = AskWindows({"combo", Title, FileTypes});
+                            return !types.empty() && types[0] == "combo 4 0";
+                        }),
+              "the dialog does not offer four file types with the first chosen, " + use + ": " +
+                  (types.empty() ? std::string("no list") : types[0]));
     };
 
     open("the first time");
