@@ -137,7 +137,8 @@ public:
     void CheckRunning()
     {
         if (const auto status = Ended())
-            throw Failure("the program ended early with status " + std::to_string(*status));
+            throw Failure("the program ended early with status " + std::to_string(*status) + ", " +
+                          std::to_string(SecondsSince(started_)) + " s after it was started");
     }
 
     int WaitForExit(const std::string& after)

@@ -70,8 +70,9 @@ step() { echo "== $* ($((SECONDS - start)) s)"; }
 
 # Wine's own settings, and nothing from the caller's: a home of its own, no Mono or Gecko to
 # offer, no menu entries written for the desktop, and a UTF-8 locale, through which Wine names
-# the files of the Unix side.
-export HOME=$work/home WINEDEBUG=-all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LC_ALL=C.UTF-8
+# the files of the Unix side. Of Wine's own messages only its errors, which CTest shows when the
+# test fails: a program that Wine could not start says why.
+export HOME=$work/home WINEDEBUG=-all,err+all WINEDLLOVERRIDES="mscoree,mshtml=;winemenubuilder.exe=d" LC_ALL=C.UTF-8
 unset WINEPATH WINEARCH WINELOADER QT_QPA_PLATFORM QT_SCALE_FACTOR
 mkdir "$HOME"
 
